@@ -1,0 +1,38 @@
+# dsp_library(<name> DEPS <libs...>): a static library of every source in the calling folder.
+function(dsp_library name)
+    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
+         ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# Every *_threads executable is also a dependency of this target, so that the ThreadSanitizer
+# build compiles only what it runs.
+add_custom_target(threads_tests)
+
+function(dsp_gtest_executable name labels deps)
+    add_executable(${name} ${ARGN})
+    target_link_libraries(${name} PRIVATE ${deps} GTest::gtest GTest::gmock GTest::gtest_main)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+                         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${labels}")
+endfunction()
+
+# dsp_test(<name> DEPS <libs...>): the GoogleTest executable <name> of every test source in the
+# calling folder, registered with CTest. Sources named *_threads.cpp (tests that run real
+# threads) form a second executable, <name>_threads, labelled "threads".
+function(dsp_test name)
+    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    file(GLOB thread_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_threads.cpp)
+    file(GLOB helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    if(thread_sources)
+        list(REMOVE_ITEM sources ${thread_sources})
+        dsp_gtest_executable(${name}_threads threads "${ARG_DEPS}" ${thread_sources} ${helpers})
+        add_dependencies(threads_tests ${name}_threads)
+    endif()
+    if(sources)
+        dsp_gtest_executable(${name} "" "${ARG_DEPS}" ${sources} ${helpers})
+    endif()
+endfunction()
