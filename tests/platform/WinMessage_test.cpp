@@ -1,0 +1,70 @@
+#include "MessageRecorder.h"
+#include "WinMessage.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace {
+class Window : public QObject, public CMessageReceiver {
+public:
+    LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
+        received.push_back({msg, wParam, lParam});
+        return static_cast<LRESULT>(msg) + 1;
+    }
+    struct Got {
+        UINT msg;
+        WPARAM w;
+        LPARAM l;
+    };
+    std::vector<Got> received;
+};
+
+int argc = 1;
+char arg0[] = "platform_tests";
+char* argv[] = {arg0, nullptr};
+} // namespace
+
+TEST(WinMessage, PostQueuesUntilTheEventLoopRunsSendDeliversAtOnce) {
+    QCoreApplication app(argc, argv);
+    Window w;
+    EXPECT_EQ(SendMessage(&w, 1186, 1, -2), 1187);
+    ASSERT_EQ(w.received.size(), 1u);
+
+    EXPECT_TRUE(PostMessage(&w, 1178, 0, 2));
+    EXPECT_EQ(w.received.size(), 1u);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w.received.size(), 2u);
+    EXPECT_EQ(w.received[1].msg, 1178u);
+    EXPECT_EQ(w.received[1].l, 2);
+
+    // From another thread: delivered on the window's thread in posting order.
+    std::unique_ptr<QThread> poster(QThread::create([&w] {
+        for (UINT m = 1; m <= 3; ++m)
+            PostMessage(&w, m, m, 0);
+    }));
+    poster->start();
+    poster->wait();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w.received.size(), 5u);
+    EXPECT_EQ(w.received[4].msg, 3u);
+}
+
+TEST(WinMessage, NullOrNonReceivingTargetsAreRefused) {
+    QObject plain;
+    EXPECT_FALSE(PostMessage(nullptr, 1));
+    EXPECT_FALSE(PostMessage(&plain, 1));
+    EXPECT_EQ(SendMessage(&plain, 1), 0);
+}
+
+TEST(WinMessage, ViewMessagesReachTheRegisteredTarget) {
+    EXPECT_FALSE(PostViewMessage(1186));
+    {
+        MessageRecorder recorder;
+        EXPECT_TRUE(PostViewMessage(1186, 0, 0));
+        EXPECT_EQ(recorder.Count(1186), 1);
+    }
+    EXPECT_EQ(ViewTarget(), nullptr);
+}
