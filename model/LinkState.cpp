@@ -11,6 +11,7 @@ std::atomic<int> g_bUpdateAbort{0};
 std::atomic<int> g_bChangedSinceRecall{0};
 std::atomic<int> g_nStatus[kStatusWords];
 std::atomic<uint8_t> g_byLinkFlags[kLinkFlagBytes];
+int g_nSourceCaps[kSourceCapEntries];
 std::atomic<int> g_nLanguage{0};
 QString g_strLockPassword;
 

@@ -45,6 +45,11 @@ enum StatusWord : int {
 constexpr int kLinkFlagBytes = 14;
 extern std::atomic<uint8_t> g_byLinkFlags[kLinkFlagBytes];
 
+// The source capability table: the device status table of the last status reply (system item 3),
+// one received byte per entry. Guarded by ModelLock().
+constexpr int kSourceCapEntries = 30;
+extern int g_nSourceCaps[kSourceCapEntries];
+
 // Sets all link-state flag bytes to 0.
 void ClearCommFlags();
 
