@@ -1,0 +1,77 @@
+#include "HidPort.h"
+
+#include <algorithm>
+#include <climits>
+#include <hidapi/hidapi.h>
+#include <mutex>
+
+namespace {
+// hidapi's library state is set up once for the program and kept until it ends.
+void InitHidApi() {
+    static std::once_flag once;
+    std::call_once(once, [] { hid_init(); });
+}
+
+int ClampMs(std::chrono::milliseconds ms) {
+    return static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(ms.count(), 0, INT_MAX));
+}
+
+// While a cancel event is given, reads wait in slices this long and test it between them.
+constexpr std::chrono::milliseconds kCancelSlice{20};
+} // namespace
+
+HidApiPort::HidApiPort() {
+    InitHidApi();
+}
+
+HidApiPort::~HidApiPort() {
+    Close();
+}
+
+QStringList HidApiPort::Enumerate(const HidDeviceId& id) {
+    QStringList paths;
+    hid_device_info* list = hid_enumerate(id.vendorId, id.productId);
+    for (const hid_device_info* d = list; d; d = d->next) {
+        const QString path = QString::fromLocal8Bit(d->path);
+        if (d->vendor_id == id.vendorId && d->product_id == id.productId &&
+            d->release_number == id.releaseNumber && !paths.contains(path))
+            paths.append(path);
+    }
+    hid_free_enumeration(list);
+    return paths;
+}
+
+bool HidApiPort::Open(const QString& path) {
+    Close();
+    if (path.isEmpty()) return false;
+    m_device = hid_open_path(path.toLocal8Bit().constData());
+    return m_device != nullptr;
+}
+
+void HidApiPort::Close() {
+    if (m_device) hid_close(m_device);
+    m_device = nullptr;
+}
+
+bool HidApiPort::Write(const HidReport& report) {
+    return m_device && hid_write(m_device, report.data(), report.size()) > 0;
+}
+
+HidPort::ReadStatus HidApiPort::Read(HidReport& report, std::chrono::milliseconds timeout,
+                                     const CEvent* cancel) {
+    if (!m_device) return ReadStatus::Error;
+    // hidraw hands over the 64 data bytes of an unnumbered report without the report id.
+    report.fill(0);
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        const auto wait = cancel ? std::min(left, kCancelSlice) : left;
+        const int n =
+            hid_read_timeout(m_device, report.data() + 1, report.size() - 1, ClampMs(wait));
+        if (n > 0) return ReadStatus::Ok;
+        if (n < 0) return ReadStatus::Error;
+        if (cancel && cancel->IsSet()) return ReadStatus::Cancelled;
+        if (wait >= left) return ReadStatus::TimedOut;
+    }
+}
