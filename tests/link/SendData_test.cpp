@@ -1,0 +1,81 @@
+#include "SendData.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <vector>
+
+namespace {
+
+std::vector<uint8_t> Sequence(int n) {
+    std::vector<uint8_t> bytes(static_cast<size_t>(n));
+    std::iota(bytes.begin(), bytes.end(), uint8_t{1});
+    return bytes;
+}
+
+std::vector<std::vector<uint8_t>> AllReports(CSendData& message) {
+    std::vector<std::vector<uint8_t>> reports;
+    uint8_t report[kHidReportSize];
+    std::fill(std::begin(report), std::end(report), 0xFF);
+    while (message.NextReport(report))
+        reports.emplace_back(std::begin(report), std::end(report));
+    return reports;
+}
+
+} // namespace
+
+TEST(SendData, FieldsStartAtZero) {
+    CSendData m;
+    EXPECT_EQ(m.GetLength(), 0);
+    EXPECT_EQ(m.GetSendCount() + m.GetSeq() + m.GetLastRead() + m.GetLastSend() + m.GetReadPos() +
+                  m.GetCmdCode() + m.GetResend() + m.GetConfirm(),
+              0);
+    uint8_t report[kHidReportSize] = {};
+    EXPECT_EQ(m.NextReport(report), 0);
+}
+
+TEST(SendData, CutsFramesIntoZeroFilledReports) {
+    for (int length : {24, 64, 65, 312}) {
+        SCOPED_TRACE(length);
+        CSendData m;
+        const auto frame = Sequence(length);
+        m.SetData(frame);
+        const auto reports = AllReports(m);
+        ASSERT_EQ(reports.size(), static_cast<size_t>((length + 63) / 64));
+        for (size_t r = 0; r < reports.size(); ++r) {
+            const auto& report = reports[r];
+            EXPECT_EQ(report[0], 0);
+            for (size_t i = 1; i < 65; ++i) {
+                const size_t at = r * 64 + i - 1;
+                EXPECT_EQ(report[i], at < frame.size() ? frame[at] : 0) << r << ":" << i;
+            }
+        }
+        EXPECT_EQ(m.GetReadPos(), length);
+    }
+}
+
+TEST(SendData, RewindProducesTheSameReportsAgain) {
+    CSendData m;
+    m.SetData(Sequence(312));
+    uint8_t report[kHidReportSize];
+    ASSERT_EQ(m.NextReport(report), 1);
+    ASSERT_EQ(m.NextReport(report), 1); // part way through
+    m.Rewind();
+    const auto first = AllReports(m);
+    m.Rewind();
+    EXPECT_EQ(AllReports(m), first);
+    EXPECT_EQ(first.size(), 5u);
+    EXPECT_EQ(first.back()[56],
+              static_cast<uint8_t>(56 + 4 * 64)); // the last report carries 56 frame bytes
+    EXPECT_EQ(first.back()[57], 0);
+}
+
+TEST(SendData, LengthNeverReachesPastTheBytes) {
+    CSendData m;
+    m.SetData(Sequence(10));
+    m.SetLength(100);
+    EXPECT_EQ(m.GetLength(), 10);
+    m.SetLength(3);
+    EXPECT_EQ(AllReports(m).size(), 1u);
+    EXPECT_EQ(m.GetReadPos(), 3);
+}
