@@ -15,10 +15,10 @@ std::vector<uint8_t> Sequence(int n) {
 
 std::vector<std::vector<uint8_t>> AllReports(CSendData& message) {
     std::vector<std::vector<uint8_t>> reports;
-    uint8_t report[kHidReportSize];
-    std::fill(std::begin(report), std::end(report), 0xFF);
+    HidReport report;
+    report.fill(0xFF);
     while (message.NextReport(report))
-        reports.emplace_back(std::begin(report), std::end(report));
+        reports.emplace_back(report.begin(), report.end());
     return reports;
 }
 
@@ -30,7 +30,7 @@ TEST(SendData, FieldsStartAtZero) {
     EXPECT_EQ(m.GetSendCount() + m.GetSeq() + m.GetLastRead() + m.GetLastSend() + m.GetReadPos() +
                   m.GetCmdCode() + m.GetResend() + m.GetConfirm(),
               0);
-    uint8_t report[kHidReportSize] = {};
+    HidReport report{};
     EXPECT_EQ(m.NextReport(report), 0);
 }
 
@@ -57,7 +57,7 @@ TEST(SendData, CutsFramesIntoZeroFilledReports) {
 TEST(SendData, RewindProducesTheSameReportsAgain) {
     CSendData m;
     m.SetData(Sequence(312));
-    uint8_t report[kHidReportSize];
+    HidReport report;
     ASSERT_EQ(m.NextReport(report), 1);
     ASSERT_EQ(m.NextReport(report), 1); // part way through
     m.Rewind();
