@@ -42,7 +42,12 @@ QString DecodeName(const QString& encoded) {
     return out;
 }
 
+// One registry operation at a time in this program: each reads, changes and writes the file as a
+// whole, and so stays consistent however the threads interleave.
+std::mutex g_accessLock;
+
 struct Storage {
+    std::lock_guard<std::mutex> lock{g_accessLock};
     QSettings settings;
     explicit Storage(const QString& group)
         : settings(Registry::StorageFile(), QSettings::IniFormat) {
