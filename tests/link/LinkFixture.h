@@ -1,52 +1,11 @@
 #pragma once
 
-#include "LinkState.h"
-#include "LinkTable.h"
-#include "ModelLock.h"
-#include "ParamImage.h"
+#include "LinkGlobals.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdint>
-#include <cstring>
-#include <vector>
-
-// Puts the program-wide state the link reads and writes back to a known start: zeroed images
-// and blocks, no status word or flag set, every output in a link group of its own, no password.
-inline void ResetLinkGlobals() {
-    ModelGuard guard(ModelLock());
-    std::memset(g_byCurImage, 0, sizeof g_byCurImage);
-    std::memset(g_byStoredImages, 0, sizeof g_byStoredImages);
-    for (uint8_t* block :
-         {pc_source_set, system_data, system_play_type, g_byPresetNumber, g_byTransferMarker})
-        std::memset(block, 0, 8);
-    std::memset(system_spk_type, 0, sizeof system_spk_type);
-    std::memset(g_bySoundFieldTable, 0, sizeof g_bySoundFieldTable);
-    std::memset(g_byDeviceVersion, 0, sizeof g_byDeviceVersion);
-    std::memset(g_nSourceCaps, 0, sizeof g_nSourceCaps);
-    for (auto& word : g_nStatus)
-        word = 0;
-    ClearCommFlags();
-    for (int i = 0; i < 12; ++i)
-        OutputLinkTable.group[i] = i;
-    g_bChangedSinceRecall = 0;
-    g_bDeviceAbnormal = 0;
-    g_bUpdateDone = 0;
-    g_strLockPassword.clear();
-}
 
 class LinkTest : public ::testing::Test {
 protected:
     void SetUp() override { ResetLinkGlobals(); }
     void TearDown() override { ResetLinkGlobals(); }
 };
-
-// Fills n bytes with a pattern that differs per byte and per seed.
-inline void FillPattern(uint8_t* bytes, int n, int seed) {
-    for (int i = 0; i < n; ++i)
-        bytes[i] = static_cast<uint8_t>(seed * 31 + i * 7 + 1);
-}
-
-inline std::vector<uint8_t> Bytes(const uint8_t* p, int n) {
-    return {p, p + n};
-}

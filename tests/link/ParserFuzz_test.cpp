@@ -1,0 +1,58 @@
+#include "fuzz/ParserFuzz.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+// Replays the parser fuzzer's seed corpus, then a fixed series of mutations of it, through the
+// fuzz harness (which aborts on any broken bound). The sanitizer builds run it too; the clang
+// build runs the real fuzzer.
+
+namespace {
+
+std::vector<std::vector<uint8_t>> LoadCorpus() {
+    std::vector<std::vector<uint8_t>> corpus;
+    for (const auto& entry : std::filesystem::directory_iterator(DSP_FUZZ_CORPUS)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        corpus.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return corpus;
+}
+
+} // namespace
+
+TEST(ParserFuzzReplay, SeedCorpusAndMutations) {
+    const auto corpus = LoadCorpus();
+    ASSERT_GE(corpus.size(), 20u);
+    for (const auto& input : corpus)
+        parser_fuzz::RunOnce(input.data(), input.size());
+
+    std::mt19937 random(20240601);
+    for (int round = 0; round < 3000; ++round) {
+        auto input = corpus[random() % corpus.size()];
+        const int edits = 1 + static_cast<int>(random() % 8);
+        for (int e = 0; e < edits && !input.empty(); ++e) {
+            const size_t at = random() % input.size();
+            switch (random() % 4) {
+            case 0:
+                input[at] = static_cast<uint8_t>(random());
+                break;
+            case 1:
+                input.insert(input.begin() + static_cast<long>(at), static_cast<uint8_t>(random()));
+                break;
+            case 2:
+                input.erase(input.begin() + static_cast<long>(at));
+                break;
+            default: { // append another seed: coalesced replies
+                const auto& other = corpus[random() % corpus.size()];
+                input.insert(input.end(), other.begin() + 2, other.end());
+            }
+            }
+        }
+        parser_fuzz::RunOnce(input.data(), input.size());
+    }
+    ResetLinkGlobals();
+}
