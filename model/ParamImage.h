@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 // The byte image of the device's parameters: one current preset image, six stored preset images
@@ -77,7 +78,23 @@ extern uint8_t g_byDeviceVersion[12];   // item 4 reply: version text bytes 0..1
 // The twelve default output records made at start; the data-lock reset copies them again.
 extern uint8_t g_byDefaultOutputs[kOutCount][kOutSize];
 
-// Fills the images and blocks with their start-up defaults. Called once at program start.
+// Unit 36 of every default output record: in output record 0 the lock marker (0x20 unlocked), the
+// link-mode byte and the six password characters.
+constexpr uint8_t kDefaultNameUnit[kUnitSize] = {0x20, 0x00, 0x20, 0x20, 0x20, 0x20, 0x20, 0x00};
+
+// Program-wide values of the main view and the pages that the start-up defaults set.
+extern std::atomic<int> g_nCurPage;            // the page shown: 1 the output page
+extern std::atomic<int> g_nSourceMode;         // the input page's sub-mode (input configuration)
+extern std::atomic<int> CurrentOutput;         // the output the pages show and edit, 0..11
+extern std::atomic<int> g_nInputSource;        // copy of the current source (pc_source_set[0])
+extern std::atomic<int> g_nVersionRequestItem; // system item the first version request asks for
+extern std::atomic<int> ShowCurveFlags[kOutCount]; // non-zero: the graph also draws that output
+extern std::atomic<int> g_bLRLink;                 // the left/right link display flag
+
+// Fills the images, the blocks and the program-wide values above, the speaker-type allocation,
+// the speaker group map, the source table and the mark set with their start-up defaults, and
+// makes the twelve default output records. Called once at program start, before any window
+// exists. Every byte of the images and blocks it does not name is 0.
 void InitAllData();
 
 // Little-endian accessors over raw bytes.
