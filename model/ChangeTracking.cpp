@@ -1,0 +1,4 @@
+#include "ChangeTracking.h"
+
+std::atomic<int> g_bSendPresetName{0};
+std::atomic<int> g_nOutputScanOrder{0};
