@@ -258,16 +258,18 @@ TEST_F(ParserTest, SystemItemsLandInTheirBlocks) {
 }
 
 TEST_F(ParserTest, ShortPayloadsOfFixedItemsAreConsumedUnstored) {
+    // Item 99 is no item the parser knows: consumed and popped, nothing stored.
     const std::pair<uint8_t, size_t> cases[] = {{0, 14}, {2, 7}, {4, 10}, {5, 7},
-                                                {6, 7},  {7, 7}, {8, 1}};
+                                                {6, 7},  {7, 7}, {8, 1},  {99, 98}};
     for (const auto& [item, n] : cases) {
         SCOPED_TRACE(static_cast<int>(item));
         Queue();
         EXPECT_EQ(Net(SysReply(item, std::vector<uint8_t>(n, 0xEE))), 1);
         EXPECT_EQ(parser.GetQueueCount(), 0);
     }
-    for (const uint8_t* block : {pc_source_set, system_data, system_spk_type, system_spk_type + 8,
-                                 system_play_type, g_byDeviceVersion, g_byCurImage})
+    for (const uint8_t* block :
+         {pc_source_set, system_data, system_spk_type, system_spk_type + 8, system_play_type,
+          g_byDeviceVersion, g_byCurImage, g_bySoundFieldTable})
         EXPECT_EQ(Bytes(block, 8), std::vector<uint8_t>(8, 0));
     EXPECT_EQ(recorder.Messages().size(), 0u);
 }
