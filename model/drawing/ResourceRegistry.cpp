@@ -1,0 +1,66 @@
+#include "ResourceRegistry.h"
+
+#include "LinkState.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+std::optional<QString> FirstExisting(std::initializer_list<QString> paths) {
+    for (const QString& path : paths)
+        if (QFileInfo::exists(path)) return path;
+    return std::nullopt;
+}
+
+std::optional<QString> CompiledInPath(uint16_t id, const QString& type, int language) {
+    const QString name = QString::number(id);
+    if (language != 1) {
+        if (auto english = FirstExisting({QStringLiteral(":/res/en/%1.%2").arg(name, type),
+                                          QStringLiteral(":/res/en/%1.svg").arg(name)}))
+            return english;
+    }
+    return FirstExisting(
+        {QStringLiteral(":/res/%1.%2").arg(name, type), QStringLiteral(":/res/%1.svg").arg(name)});
+}
+
+} // namespace
+
+ResourceRegistry& ResourceRegistry::Instance() {
+    static ResourceRegistry registry;
+    return registry;
+}
+
+ResourceRegistry::Key ResourceRegistry::MakeKey(uint32_t id, QStringView type) {
+    return {static_cast<uint16_t>(id & 0xFFFF), type.toString().toLower()};
+}
+
+void ResourceRegistry::Register(uint32_t id, QStringView type, const QString& path,
+                                const QString& englishPath) {
+    std::lock_guard lock(m_lock);
+    m_entries[MakeKey(id, type)] = Entry{path, englishPath};
+}
+
+std::optional<QString> ResourceRegistry::Lookup(uint32_t id, QStringView type, int language) const {
+    const Key key = MakeKey(id, type);
+    {
+        std::lock_guard lock(m_lock);
+        if (auto it = m_entries.find(key); it != m_entries.end()) {
+            const Entry& entry = it->second;
+            return language != 1 && !entry.englishPath.isEmpty() ? entry.englishPath : entry.path;
+        }
+    }
+    return CompiledInPath(key.first, key.second, language);
+}
+
+bool LoadImageFromResource(uint32_t id, QStringView type, QImage& out) {
+    const auto path = ResourceRegistry::Instance().Lookup(id, type, g_nLanguage.load());
+    if (!path) return false;
+    QFile file(*path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray bytes = file.readAll();
+    QImage image;
+    if (bytes.isEmpty() || !image.loadFromData(bytes)) return false;
+    out = std::move(image);
+    return true;
+}
