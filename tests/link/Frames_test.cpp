@@ -184,6 +184,9 @@ TEST_F(FramesTest, PasswordTakesItsFirstSixEncodedBytes) {
     EXPECT_EQ(Bytes(out.data() + 290, 6),
               (std::vector<uint8_t>{'1' ^ 0x83, '2' ^ 0x83, '3' ^ 0x83, '4' ^ 0x83, '5' ^ 0x83,
                                     '6' ^ 0x83}));
+    g_strLockPassword = QString::fromUtf8("1234567890123456"); // too long for the buffer
+    out = PayloadOf(FrameOf(BuildBlockFrame(0, 4, 0, 1, 1)));
+    EXPECT_EQ(Bytes(out.data() + 290, 6), std::vector<uint8_t>(6, 0x83));
     g_strLockPassword = QString::fromUtf8("\u4e2d1"); // GB18030 D6 D0, then '1'
     out = PayloadOf(FrameOf(BuildBlockFrame(0, 4, 0, 1, 1)));
     EXPECT_EQ(Bytes(out.data() + 290, 6),
