@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <chrono>
 
 std::recursive_mutex& SendLock() {
     return ModelLock();
@@ -10,7 +11,8 @@ std::recursive_mutex& SendLock() {
 SharedValue<QStringList> UsbDevicePaths;
 SharedValue<QStringList> UsbChoicePaths;
 
-std::atomic<int64_t> g_llPerformanceFrequency{1'000'000'000};
+std::atomic<int64_t> g_llPerformanceFrequency{std::chrono::steady_clock::period::den /
+                                              std::chrono::steady_clock::period::num};
 
 QString FormatElapsedSeconds(int64_t ticks) {
     const int64_t frequency = g_llPerformanceFrequency.load();

@@ -24,7 +24,7 @@ extern SharedValue<QStringList> UsbDevicePaths;
 extern SharedValue<QStringList> UsbChoicePaths;
 
 // Ticks per second of the performance counter that elapsed times are measured with; the start-up
-// stores it. It starts at the rate of std::chrono::steady_clock (nanoseconds).
+// stores it. It starts at the tick rate of std::chrono::steady_clock.
 extern std::atomic<int64_t> g_llPerformanceFrequency;
 
 // "延时(秒)=<seconds> " with seconds = ticks / g_llPerformanceFrequency printed with "%f"
