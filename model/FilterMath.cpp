@@ -1,6 +1,19 @@
 #include "FilterMath.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+
+// The curve loops below vectorise; on x86-64 the evaluation is also built for AVX2 and FMA and
+// the loader picks that build on processors that have them. The thread sanitizer cannot follow
+// that choice at start-up (it runs before the sanitizer is ready), so its builds keep the plain
+// one.
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
+#define VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
+#else
+#define VECTOR_CLONES
+#endif
 
 namespace {
 
@@ -147,19 +160,54 @@ int BuildFromPairs(const PairSet& set, double freq, std::array<Biquad, 4>& out) 
     return n;
 }
 
-// dB of a power ratio, held within the response limits; NaN gives 0 dB.
-double PowerRatioToDb(double ratio) {
+// For positive normal x: x = m 2^e with m in [sqrt(1/2), sqrt(2)), and ln x = ln m + e ln 2 with
+// ln m = 2 atanh(s) = 2 (s + s^3/3 + s^5/5 + ...) for s = (m - 1) / (m + 1), |s| < 0.1716, so
+// eleven terms reach full double precision, and powers of two (1 above all) come out exact. Plain
+// arithmetic and integer bit operations without branches, floating comparisons or calls, so that
+// whole curves vectorise; other values (zero, negative, infinite, NaN, subnormal) must not reach
+// it.
+inline double Log10Normal(double x) {
+    constexpr double kLn2 = 0.693147180559945309417;
+    constexpr double kLog10e = 0.434294481903251827651;
+    constexpr uint64_t kMantissa = 0x000FFFFFFFFFFFFFull;
+    constexpr int64_t kSqrt2Mantissa = 0x6A09E667F3BCD; // mantissa bits of sqrt(2)
+    constexpr uint64_t kOne = 0x3FF0000000000000ull;
+    constexpr uint64_t kTwo52 = 0x4330000000000000ull; // 2^52: small integers in its low bits
+    const uint64_t bits = std::bit_cast<uint64_t>(x);
+    const uint64_t mantissa = bits & kMantissa;
+    // 1 when the mantissa lies above sqrt(2): then m is taken in [sqrt(1/2), 1) instead.
+    const uint64_t high =
+        1 - (static_cast<uint64_t>(static_cast<int64_t>(mantissa) - kSqrt2Mantissa - 1) >> 63);
+    const double m = std::bit_cast<double>(mantissa | (kOne - (high << 52)));
+    const double e = std::bit_cast<double>(kTwo52 | (bits >> 52)) -
+                     std::bit_cast<double>(kTwo52 | (1023 - high));
+    const double s = (m - 1.0) / (m + 1.0);
+    const double s2 = s * s;
+    const double p =
+        1.0 +
+        s2 * (1.0 / 3 +
+              s2 * (1.0 / 5 +
+                    s2 * (1.0 / 7 +
+                          s2 * (1.0 / 9 +
+                                s2 * (1.0 / 11 +
+                                      s2 * (1.0 / 13 +
+                                            s2 * (1.0 / 15 +
+                                                  s2 * (1.0 / 17 +
+                                                        s2 * (1.0 / 19 + s2 * (1.0 / 21))))))))));
+    return (2.0 * s * p + e * kLn2) * kLog10e;
+}
+
+// A power ratio held within the response limits; NaN gives 1 (0 dB).
+inline double LimitRatio(double ratio) {
     constexpr double kMin = 1e-60, kMax = 1e60; // +-kResponseLimitDb
-    if (std::isnan(ratio)) return 0.0;
-    if (ratio < kMin) return -kResponseLimitDb;
-    if (ratio > kMax) return kResponseLimitDb;
-    return 10.0 * Log10Double(ratio);
+    ratio = ratio == ratio ? ratio : 1.0;
+    return std::min(std::max(ratio, kMin), kMax);
 }
 
 } // namespace
 
 double Log10Double(double x) {
-    return std::log10(x);
+    return x >= 0x1p-1022 && x <= 0x1p1023 ? Log10Normal(x) : std::log10(x);
 }
 
 namespace FilterMath {
@@ -220,7 +268,7 @@ int CrossoverSections(int type, int family, int slopeIndex, double freq,
     return BuildFromPairs(kBesselPairSets[kBesselLowPassPairSet[slopeIndex]], freq, out);
 }
 
-void EvaluateCascade(const Biquad* sections, int count, Response& out) {
+VECTOR_CLONES void EvaluateCascade(const Biquad* sections, int count, Response& out) {
     // |B(e^jw)|^2 over |A(e^jw)|^2, multiplied over the sections and turned into dB once. With
     // the magnitude taken as |e^jw b0 + b1 + e^-jw b2|, the real part is (b0 + b2) cos w + b1
     // and the imaginary part (b0 - b2) sin w.
@@ -238,8 +286,11 @@ void EvaluateCascade(const Biquad* sections, int count, Response& out) {
             den[i] *= dr * dr + di * di;
         }
     }
+    // Two plain loops, so that each vectorises.
     for (int i = 0; i < kCurvePoints; ++i)
-        out[i] = PowerRatioToDb(num[i] / den[i]);
+        num[i] = LimitRatio(num[i] / den[i]);
+    for (int i = 0; i < kCurvePoints; ++i)
+        out[i] = 10.0 * Log10Normal(num[i]);
 }
 
 } // namespace FilterMath

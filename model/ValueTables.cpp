@@ -56,11 +56,6 @@ double QFromBwIndex(int index) {
     return g_dBwToQ[std::clamp(index, 0, kBwSteps - 1)];
 }
 
-int TruncToInt(double v) {
-    if (std::isnan(v)) return 0;
-    return static_cast<int>(std::clamp(v, -double(kPixelLimit), double(kPixelLimit)));
-}
-
 int FreqToGraphX(double freq, int width) {
     return TruncToInt(FreqToGraphXF(freq, width));
 }
@@ -76,14 +71,6 @@ int FreqFromX(int x, int width) {
     return static_cast<int>(std::clamp(f, 20.0, 20000.0));
 }
 
-int DbToY(double dB, int height) {
-    return TruncToInt(height / 24.0 * (12.0 - dB) + 0.5);
-}
-
-double DbToYF(double dB, int height) {
-    return height / 24.0 * (12.0 - dB);
-}
-
 double YToGain(int y, int height) {
     if (height <= 0) return 0.0;
     const double g = 12.0 - 24.0 * y / height;
@@ -92,7 +79,7 @@ double YToGain(int y, int height) {
 
 int FreqToCurveIndex(double freq) {
     const auto& t = g_dDisplayFreqs;
-    const auto it = std::find_if(t.begin(), t.end(), [freq](double f) { return f >= freq; });
+    const auto it = std::lower_bound(t.begin(), t.end(), freq); // the first entry >= freq
     if (it == t.end()) return kCurvePoints - 1;
     const int i = int(it - t.begin());
     if (i == 0) return 0;

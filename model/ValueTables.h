@@ -32,7 +32,10 @@ double QFromBwIndex(int index);
 // beyond +-kPixelLimit are held there, so a wild parameter can never produce an undefined
 // conversion or overflow the pixel arithmetic that follows.
 constexpr int kPixelLimit = 1000000;
-int TruncToInt(double v);
+inline int TruncToInt(double v) {
+    v = v == v ? v : 0.0; // written without branches so that curve loops vectorise
+    return static_cast<int>(v < -kPixelLimit ? -kPixelLimit : v > kPixelLimit ? kPixelLimit : v);
+}
 
 // x of a frequency: trunc(log10(freq / 20) x (width / 3)).
 int FreqToGraphX(double freq, int width);
@@ -41,9 +44,13 @@ double FreqToGraphXF(double freq, int width);
 // Frequency at x: 20 x 10^(x / (width / 3)), held to 20..20000 and truncated to whole Hz.
 int FreqFromX(int x, int width);
 // y of a gain: trunc(height / 24 x (12 - dB) + 0.5).
-int DbToY(double dB, int height);
+inline int DbToY(double dB, int height) {
+    return TruncToInt(height / 24.0 * (12.0 - dB) + 0.5);
+}
 // The same as a real number, without the rounding term.
-double DbToYF(double dB, int height);
+inline double DbToYF(double dB, int height) {
+    return height / 24.0 * (12.0 - dB);
+}
 // The gain at y in whole decibels: 12 - 24 x y / height rounded half away from zero.
 double YToGain(int y, int height);
 // Index of the display frequency nearest to freq (a tie goes to the upper index); 0 below the

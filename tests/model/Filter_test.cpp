@@ -103,6 +103,21 @@ TEST_F(FilterTest, PeakingAndShelvesMatchDirectComplexEvaluation) {
     }
 }
 
+TEST(FilterMath, Log10DoubleMatchesTheLibrary) {
+    for (double x = 1e-60; x < 1e60; x *= 1.0137) {
+        const double ref = std::log10(x);
+        ASSERT_NEAR(Log10Double(x), ref, 1e-15 + 1e-15 * std::abs(ref)) << x;
+    }
+    EXPECT_EQ(Log10Double(1.0), 0.0);
+    for (double x : {1.0, 2.0, 10.0, 0.5, std::sqrt(2.0), std::nextafter(std::sqrt(2.0), 2.0)})
+        EXPECT_NEAR(Log10Double(x), std::log10(x), 2.5e-16) << x;
+    EXPECT_EQ(Log10Double(0.0), -std::numeric_limits<double>::infinity());
+    EXPECT_TRUE(std::isnan(Log10Double(-1.0)));
+    EXPECT_EQ(Log10Double(std::numeric_limits<double>::infinity()),
+              std::numeric_limits<double>::infinity());
+    EXPECT_NEAR(Log10Double(4e-320), std::log10(4e-320), 1e-12);
+}
+
 TEST_F(FilterTest, SwitchedOffFiltersContributeNothing) {
     auto shelf = Band(1, 0, 100, 260);
     shelf->SetGain(0.0); // not flat, but exactly 0 dB
