@@ -44,14 +44,11 @@ using FramesTest = LinkTest;
 
 TEST_F(FramesTest, WorkedFramesMatchByteForByte) {
     g_byPresetNumber[0] = 3;
-    const std::vector<uint8_t> zeros(8, 0);
-    auto request = [&](uint8_t item, uint8_t check) {
-        std::vector<uint8_t> f{0x78, 0x78, 0x78, 0xEE, 0xA2, 0x01, 0x00,
-                               0x09, item, 0x00, 0x00, 0x00, 0x08, 0x00};
-        f.insert(f.end(), zeros.begin(), zeros.end());
-        f.push_back(check);
-        f.push_back(0xAA);
-        return f;
+    auto request = [](uint8_t item, uint8_t check) {
+        // Header, eight zero payload bytes, check byte, tail.
+        return std::vector<uint8_t>{0x78, 0x78, 0x78, 0xEE, 0xA2, 0x01, 0x00,  0x09,
+                                    item, 0x00, 0x00, 0x00, 0x08, 0x00, 0x00,  0x00,
+                                    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, check, 0xAA};
     };
     EXPECT_EQ(FrameOf(BuildReadCommandFrame(4, 0)), request(0x04, 0xA6));
     EXPECT_EQ(FrameOf(BuildReadCommandFrame(204, 0)), request(0xCC, 0x6E));
