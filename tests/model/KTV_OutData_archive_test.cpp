@@ -82,9 +82,11 @@ TEST_F(OutDataTest, ArchiveRoundTripRestoresEveryArchivedFieldAndDerivesTheMutes
     source.SetMixA3(1);
     source.SetInputLevel4(3);
 
+    const QByteArray bytes = Store(source);
+    EXPECT_EQ(bytes.left(4).toHex(), "ff2c016e"); // 0xFF, then the 16-bit length 300
     CKTV_OutData& target = MakeOutput(1);
     target.SetInputRightMute(0);
-    Load(target, Store(source));
+    Load(target, bytes);
 
     EXPECT_EQ(target.GetName(), source.GetName());
     EXPECT_EQ(target.GetOn(), 0);
