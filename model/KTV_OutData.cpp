@@ -1,5 +1,6 @@
 #include "KTV_OutData.h"
 
+#include "ChannelCommon.h"
 #include "DataDefine.h"
 #include "LinkTable.h"
 #include "ModelLock.h"
@@ -201,14 +202,7 @@ void CKTV_OutData::ApplySpeakerTypeCrossover(int t) {
 
 bool CKTV_OutData::TakeCrossoverDirty() {
     ModelGuard lock(ModelLock());
-    bool any = false;
-    for (CFilter* f : {GetHPF(), GetLPF()}) {
-        if (f && f->IsChanged()) {
-            f->TrackRefFreq(0);
-            any = true;
-        }
-    }
-    return any;
+    return TakeCrossoverChanged(m_EQ);
 }
 
 void CKTV_OutData::SetAllDirty(int v) {
@@ -216,8 +210,7 @@ void CKTV_OutData::SetAllDirty(int v) {
     for (ChangeFlag* flag : {&m_bLevelChanged, &m_bGeneralChanged, &m_bLimiterChanged,
                              &m_bMixBChanged, &m_bMixAChanged})
         flag->store(v);
-    for (int i = 0; i < m_EQ.GetSize(); ++i)
-        m_EQ.GetAt(i)->SetChanged(v);
+    SetBankChanged(m_EQ, v);
 }
 
 // --- Getters -----------------------------------------------------------------------------------
@@ -252,16 +245,12 @@ CFilter* CKTV_OutData::GetLPF() const {
 
 int CKTV_OutData::SetAllBandsBypass(int v) {
     ModelGuard lock(ModelLock());
-    for (int i = 0; i < m_EQ.GetSize(); ++i)
-        m_EQ.GetAt(i)->SetGlobalBypass(v);
+    SetBandsBypass(m_EQ, m_EQ.GetSize(), v);
     return m_EQ.GetSize();
 }
 
 int CKTV_OutData::UpdateEqBypass() {
-    bool all = true;
-    for (int i = 0; i < m_EQ.GetSize(); ++i)
-        all = all && m_EQ.GetAt(i)->IsBypassedOrFlat() != 0;
-    m_bEqBypassed = all ? 1 : 0;
+    m_bEqBypassed = AllBandsBypassedOrFlat(m_EQ, m_EQ.GetSize()) ? 1 : 0;
     return m_bEqBypassed;
 }
 
