@@ -289,8 +289,9 @@ int CKTVCommand::DataReply() {
         return 1;
     }
     if (m_nPayloadLen == 0) {
-        Notify(kMsgDeviceAbnormal, 0, 0);
+        // The flag first: the view may look at it when the message arrives.
         g_bDeviceAbnormal = 1;
+        Notify(kMsgDeviceAbnormal, 0, 0);
         return 1;
     }
     switch (m_nClass) {

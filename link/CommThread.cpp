@@ -1,0 +1,429 @@
+#include "CommThread.h"
+
+#include "LinkBuffers.h"
+#include "LinkState.h"
+#include "ModelFrameBuilders.h"
+
+namespace {
+// One message is sent at most this often; the attempt after the last reports the link lost.
+constexpr int kMaxAttempts = 2;
+} // namespace
+
+struct CCommLink::Events {
+    CEvent quit, suspend, firmware, normal;
+    CEvent resume; // a created or suspended thread waits for it
+
+    CEvent& Of(CommEvent event) {
+        switch (event) {
+        case kEventQuit:
+            return quit;
+        case kEventSuspend:
+            return suspend;
+        case kEventFirmware:
+            return firmware;
+        case kEventNormal:
+            break;
+        }
+        return normal;
+    }
+};
+
+CCommLink::CCommLink(CKTVCommand& parser, CNet_Socket& socket, HidPort& hid,
+                     const LinkTimings& timings)
+    : m_parser(parser), m_socket(socket), m_hid(hid), m_timings(timings) {}
+
+CCommLink::~CCommLink() {
+    StopCommThread(0);
+}
+
+void CCommLink::SetFirmwareSteps(Step usb, Step net) {
+    m_usbFirmwareStep = std::move(usb);
+    m_netFirmwareStep = std::move(net);
+}
+
+// --- USB device -----------------------------------------------------------------------------
+
+bool CCommLink::OpenUsbDevice(const QString& path) {
+    std::lock_guard lock(m_usbLock);
+    g_byUsbIn.fill(0);
+    g_byUsbOut.fill(0);
+    const bool open = m_hid.Open(path);
+    g_bHidReadOpen = open ? 1 : 0;
+    if (open) g_bLinkOpen = 1;
+    return open;
+}
+
+void CCommLink::CloseUsbDevice() {
+    std::lock_guard lock(m_usbLock);
+    m_hid.Close();
+    g_bHidReadOpen = 0;
+    g_byUsbIn.fill(0);
+    g_byUsbOut.fill(0);
+}
+
+// --- Thread lifecycle -----------------------------------------------------------------------
+
+void CCommLink::CreateCommThread() {
+    if (HasThread()) return;
+    if (m_thread.joinable()) m_thread.join();
+    m_events = std::make_unique<Events>();
+    m_bLinkLost = false;
+    m_bThreadAlive = 1;
+    m_bThreadRunning = 0;
+    Events& events = *m_events;
+    m_thread = std::thread([this, &events] { CommThreadProc(events); });
+}
+
+void CCommLink::ResumeCommThread() {
+    if (HasThread() && !m_bThreadRunning) m_events->resume.Set();
+}
+
+void CCommLink::StartCommThread() {
+    g_bDeviceAbnormal = 0;
+    if (!HasThread()) {
+        CreateCommThread();
+        SetCommEvent(g_nStatus[kStatusFirmwareMode] ? kEventFirmware : kEventNormal);
+        ResumeCommThread();
+    }
+    g_bLinkOpen = 1;
+    m_bConnected = 1;
+}
+
+int CCommLink::StopCommThread(int forget) {
+    if (m_thread.joinable()) {
+        if (m_thread.get_id() == std::this_thread::get_id()) {
+            // The thread cannot wait for itself: it ends when its step returns.
+            m_events->quit.Set();
+            return 0;
+        }
+        ResumeCommThread();
+        WakeBlockedIo();
+        m_thread.join();
+    }
+    if (!forget) return 0;
+    m_events.reset();
+    m_bThreadAlive = 0;
+    m_bThreadRunning = 1;
+    g_bLinkOpen = 0;
+    m_bConnected = 0;
+    if (m_stopHandler) m_stopHandler();
+    return 1;
+}
+
+void CCommLink::SetCommEvent(CommEvent event) {
+    if (HasThread()) m_events->Of(event).Set();
+}
+
+void CCommLink::ResetCommEvent(CommEvent event) {
+    if (HasThread()) m_events->Of(event).Reset();
+}
+
+bool CCommLink::IsStopping() const {
+    return m_events && m_events->quit.IsSet();
+}
+
+bool CCommLink::Pause(std::chrono::milliseconds duration) const {
+    if (!m_events) {
+        std::this_thread::sleep_for(duration);
+        return true;
+    }
+    return !m_events->quit.Wait(duration);
+}
+
+void CCommLink::Notify(UINT msg, LPARAM lParam) const {
+    CMessageTarget* target = m_pNotifyWnd.load();
+    if (target == nullptr) target = ViewTarget();
+    if (target != nullptr) target->Post(msg, 0, lParam);
+}
+
+void CCommLink::ReportLinkLost(LPARAM lParam) {
+    if (!m_bLinkLost.exchange(true)) Notify(kMsgLinkLost, lParam);
+}
+
+// --- The thread -----------------------------------------------------------------------------
+
+void CCommLink::CommThreadProc(Events& events) {
+    // Created suspended: wait to be resumed (or stopped before ever running).
+    WaitForAnyEvent({&events.quit, &events.resume}, kWaitForever);
+    const CEvent* const waitFor[] = {&events.quit, &events.suspend, &events.firmware,
+                                     &events.normal};
+    for (;;) {
+        m_bThreadAlive = 1;
+        m_bThreadRunning = 1;
+        switch (WaitForAnyEvent(waitFor, m_timings.eventWait)) {
+        case kEventQuit:
+            m_bThreadAlive = 0;
+            return;
+        case kEventSuspend:
+            SuspendSelf(events);
+            break;
+        case kEventFirmware:
+            FirmwareStep(events);
+            break;
+        case kEventNormal:
+            NormalStep(events);
+            break;
+        default:
+            break;
+        }
+        // A lost link has been reported once; the view stops the thread when it handles it.
+        if (m_bLinkLost) {
+            events.normal.Reset();
+            events.firmware.Reset();
+        }
+    }
+}
+
+void CCommLink::SuspendSelf(Events& events) {
+    // The suspend event stays set, so a resumed thread suspends again until it is stopped.
+    events.resume.Reset();
+    m_bThreadRunning = 0;
+    WaitForAnyEvent({&events.quit, &events.resume}, kWaitForever);
+}
+
+void CCommLink::NormalStep(Events& events) {
+    if (g_bUpdateAbort || g_bDeviceAbnormal) {
+        events.normal.Reset();
+        return;
+    }
+    switch (g_nLinkType) {
+    case kLinkUsb:
+        UsbTransaction();
+        break;
+    case kLinkWifi:
+        if (g_bNetReady)
+            NetTransaction();
+        else
+            Pause(m_timings.noLinkPause);
+        break;
+    default:
+        break;
+    }
+    Pause(m_timings.passPause);
+}
+
+void CCommLink::FirmwareStep(Events& events) {
+    if (g_bUpdateDone) {
+        events.firmware.Reset();
+        return;
+    }
+    const Step* step = nullptr;
+    bool ready = false;
+    switch (g_nLinkType) {
+    case kLinkUsb:
+        step = &m_usbFirmwareStep;
+        ready = g_bLinkOpen != 0;
+        break;
+    case kLinkWifi:
+        step = &m_netFirmwareStep;
+        ready = g_bNetReady != 0;
+        break;
+    default:
+        break;
+    }
+    // Without a link or a step to run, wait a little instead of spinning on the set event.
+    if (step != nullptr && ready && *step)
+        (*step)();
+    else
+        Pause(m_timings.noLinkPause);
+}
+
+// --- Shared pieces of the transactions ------------------------------------------------------
+
+void CCommLink::QueueNextChange() {
+    if (!m_provider) return;
+    if (SendDataPtr message = m_provider()) m_parser.AddToQueue(ToQueueMessage(std::move(message)));
+}
+
+bool CCommLink::TakeAttempt(CSendData& head) {
+    const int attempt = head.GetSendCount() + 1;
+    head.SetSendCount(attempt);
+    if (attempt <= kMaxAttempts) return true;
+    if (g_nLinkType == kLinkWifi) g_bNetReady = 0;
+    ReportLinkLost(0);
+    return false;
+}
+
+bool CCommLink::ResendRequested() const {
+    const CSendData* head = m_parser.GetQueueHead();
+    return head != nullptr && head->GetResend() != 0;
+}
+
+// --- USB ------------------------------------------------------------------------------------
+
+int CCommLink::OnUsbReport(int n) {
+    return m_parser.OnHidReport(n);
+}
+
+int CCommLink::UsbTransaction() {
+    m_transactionStart = Clock::now();
+    return UsbWriteStep() ? UsbReadStep() : 0;
+}
+
+int CCommLink::UsbWriteStep() {
+    if (!m_hid.IsOpen()) {
+        if (m_reopenUsb && m_reopenUsb())
+            m_parser.ResetHead();
+        else
+            ReportLinkLost(0);
+        return 0;
+    }
+    if (!g_bLinkOpen) return 0;
+    CSendData* head = m_parser.GetQueueHead();
+    if (head == nullptr) {
+        QueueNextChange(); // it goes out in the next pass
+        return 0;
+    }
+    if (!TakeAttempt(*head)) return 0;
+    m_parser.ResetHead();
+    head->SetResend(0);
+    while (head->NextReport(g_byUsbOut)) {
+        if (!m_hid.Write(g_byUsbOut)) {
+            ReportLinkLost(0); // the device is gone or refuses reports
+            return 0;
+        }
+        if (!g_bLinkOpen) return 0;
+    }
+    return 1;
+}
+
+int CCommLink::UsbReadStep() {
+    const CSendData* head = m_parser.GetQueueHead();
+    const bool confirm = head != nullptr && head->GetConfirm();
+    const auto reportWait = confirm ? m_timings.confirmReportWait : m_timings.usbReportWait;
+    const auto deadline = confirm ? m_timings.confirmDeadline : m_timings.usbReplyDeadline;
+    const CEvent* cancel = m_events ? &m_events->quit : nullptr;
+    for (;;) {
+        if (!g_bLinkOpen) return 0;
+        const auto status = m_hid.Read(g_byUsbIn, reportWait, cancel);
+        if (!g_bLinkOpen) return 0;
+        switch (status) {
+        case HidPort::ReadStatus::Cancelled:
+            return 0;
+        case HidPort::ReadStatus::TimedOut:
+        case HidPort::ReadStatus::Error:
+            ReportLinkLost(0);
+            return 1;
+        case HidPort::ReadStatus::Ok:
+            break;
+        }
+        if (OnUsbReport(static_cast<int>(kHidReportSize)) == 1) return 1;
+        // The device asked for the message again: the next pass sends it as its next attempt.
+        if (ResendRequested()) return 0;
+        if (SinceTransactionStart() > deadline) {
+            if (Pause(m_timings.usbLostPause) && g_bLinkOpen) ReportLinkLost(0);
+            return 0;
+        }
+    }
+}
+
+// --- TCP ------------------------------------------------------------------------------------
+
+bool CCommLink::EnterNetIo() {
+    std::lock_guard lock(m_netIoLock);
+    if (IsStopping()) return false;
+    m_bInNetIo = true;
+    return true;
+}
+
+void CCommLink::LeaveNetIo() {
+    std::lock_guard lock(m_netIoLock);
+    m_bInNetIo = false;
+}
+
+void CCommLink::WakeBlockedIo() {
+    // The HID read watches the quit event itself; a blocked socket call needs a shutdown.
+    std::lock_guard lock(m_netIoLock);
+    m_events->quit.Set();
+    if (m_bInNetIo) m_socket.Shutdown();
+}
+
+bool CCommLink::SendToDevice(const CSendData& head) {
+    if (!EnterNetIo()) return false;
+    const bool sent = m_socket.Send(head.GetData(), head.GetLength());
+    LeaveNetIo();
+    return sent;
+}
+
+TcpSocket::Transfer CCommLink::ReceiveFromDevice() {
+    if (!EnterNetIo()) return {TcpSocket::Status::Error, 0};
+    const auto received = m_socket.Receive();
+    LeaveNetIo();
+    return received;
+}
+
+void CCommLink::Reconnect(bool pause) {
+    // Whatever part of a reply came over the old connection is not continued by the new one.
+    m_socket.Close();
+    m_parser.ResetFrame();
+    if (pause && !Pause(m_timings.netReconnectPause)) return;
+    if (!IsStopping()) m_socket.Connect();
+}
+
+int CCommLink::NetTransaction() {
+    m_transactionStart = Clock::now();
+    return NetWriteStep() ? NetReadStep() : 0;
+}
+
+int CCommLink::NetWriteStep() {
+    CSendData* head = m_parser.GetQueueHead();
+    if (head == nullptr) {
+        QueueNextChange(); // it goes out in the next pass
+        return 0;
+    }
+    if (head->GetCmdCode() != 0) return 0; // firmware packets are the firmware step's
+    if (!TakeAttempt(*head)) return 0;
+    m_parser.ResetHead();
+    head->SetResend(0);
+    if (!SendToDevice(*head)) {
+        if (!IsStopping()) Reconnect(true);
+        return 0;
+    }
+    if (head->GetConfirm()) {
+        SendConfirmation();
+        return 0;
+    }
+    return 1;
+}
+
+void CCommLink::SendConfirmation() {
+    // The WiFi module restarts with its factory settings and sends no reply: wait for it, then
+    // report the end. The message is done with, so it is not sent again.
+    if (!Pause(m_timings.confirmSendPause)) return;
+    g_bTransfer = 0;
+    if (!Pause(m_timings.confirmEndPause)) return;
+    Notify(kMsgConfirmResult, 0);
+    m_parser.PopHead();
+}
+
+int CCommLink::ReconnectOrLose(LPARAM lParam, int lostResult) {
+    // Without an adapter on the device's subnet a new connection cannot help.
+    if (m_socket.IsAdapterOnDeviceSubnet()) {
+        Reconnect(true);
+        return 0;
+    }
+    g_bNetReady = 0;
+    ReportLinkLost(lParam);
+    return lostResult;
+}
+
+int CCommLink::NetReadStep() {
+    for (;;) {
+        const auto received = ReceiveFromDevice();
+        if (IsStopping()) return 0;
+        switch (received.status) {
+        case TcpSocket::Status::Ok:
+            if (m_parser.OnNetworkData(static_cast<int>(received.bytes)) == 1) return 1;
+            break;
+        case TcpSocket::Status::TimedOut:
+            return ReconnectOrLose(0, 1);
+        default:
+            // The device closed or reset the connection: connect again at once; the next pass
+            // sends the message again as its next attempt.
+            Reconnect(false);
+            return 0;
+        }
+        if (SinceTransactionStart() >= m_timings.netReplyLimit)
+            return m_bConnected ? ReconnectOrLose(2, 0) : 0;
+    }
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <chrono>
+
+// Every time constant of the device link in one place. The defaults are the link's working
+// values; tests pass a copy with shorter times so that time-out paths run in milliseconds.
+struct LinkTimings {
+    using ms = std::chrono::milliseconds;
+
+    // Communication thread.
+    ms eventWait{5000}; // longest wait for one of the thread's four events
+    ms passPause{5};    // pause after every normal step
+    ms noLinkPause{50}; // pause of a step whose link is not ready
+
+    // USB transaction.
+    ms usbReportWait{5000};    // longest wait for one HID input report
+    ms usbReplyDeadline{3000}; // a transaction whose reply is not complete by then is lost
+    ms usbLostPause{10};       // pause before the deadline is reported
+
+    // A confirmation message (the WiFi module's factory default) is slow to answer.
+    ms confirmReportWait{50000}; // USB: per report
+    ms confirmDeadline{50000};   // USB: whole transaction
+    ms confirmSendPause{30000};  // TCP: after sending, before the transfer flag is cleared
+    ms confirmEndPause{4000};    // TCP: then until the result is reported
+
+    // TCP link.
+    ms netConnectTimeout{2000};
+    ms netSendTimeout{1000};
+    ms netReceiveTimeout{1000};
+    ms netReconnectPause{2000}; // between closing the socket and connecting again
+    ms netReplyLimit{4000};     // a transaction that keeps receiving without a complete reply
+    ms pingTimeout{3000};
+};

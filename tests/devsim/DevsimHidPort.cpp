@@ -1,0 +1,105 @@
+#include "DevsimHidPort.h"
+
+#include <algorithm>
+
+namespace devsim {
+
+namespace {
+// A reader with a cancel event looks at it this often.
+constexpr std::chrono::milliseconds kCancelSlice{2};
+
+bool SameId(const HidDeviceId& a, const HidDeviceId& b) {
+    return a.vendorId == b.vendorId && a.productId == b.productId &&
+           a.releaseNumber == b.releaseNumber;
+}
+} // namespace
+
+QStringList DevsimHidPort::Enumerate(const HidDeviceId& id) {
+    std::lock_guard lock(m_mutex);
+    if (m_unplugged || !SameId(id, kDeviceId)) return {};
+    return {QString::fromLatin1(kPath)};
+}
+
+bool DevsimHidPort::Open(const QString& path) {
+    std::lock_guard lock(m_mutex);
+    m_input.clear();
+    m_open = !m_unplugged && path == QLatin1String(kPath);
+    return m_open;
+}
+
+bool DevsimHidPort::IsOpen() const {
+    std::lock_guard lock(m_mutex);
+    return m_open;
+}
+
+void DevsimHidPort::Close() {
+    std::lock_guard lock(m_mutex);
+    m_open = false;
+    m_input.clear();
+}
+
+bool DevsimHidPort::Write(const HidReport& report) {
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_open || m_unplugged || m_writeFails) return false;
+        ++m_written;
+    }
+    // The emulator has its own lock; feed it outside ours so a reader is never held up by it.
+    const auto replies = m_device.FeedHidReport(report.data(), report.size());
+    std::lock_guard lock(m_mutex);
+    for (const auto& reply : replies) {
+        auto due = Clock::now() + std::chrono::milliseconds(reply.delayMs);
+        if (!m_input.empty()) due = std::max(due, m_input.back().due);
+        for (const auto& piece : ToHidReports(reply))
+            m_input.push_back({piece, due});
+    }
+    m_arrived.notify_all();
+    return true;
+}
+
+HidPort::ReadStatus DevsimHidPort::Read(HidReport& report, std::chrono::milliseconds timeout,
+                                        const CEvent* cancel) {
+    const auto deadline = Clock::now() + timeout;
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        if (!m_open || m_unplugged) return ReadStatus::Error;
+        const auto now = Clock::now();
+        if (!m_input.empty() && m_input.front().due <= now) {
+            std::copy(m_input.front().report.begin(), m_input.front().report.end(), report.begin());
+            m_input.pop_front();
+            return ReadStatus::Ok;
+        }
+        if (cancel != nullptr && cancel->IsSet()) return ReadStatus::Cancelled;
+        if (now >= deadline) return ReadStatus::TimedOut;
+        auto wake = deadline;
+        if (!m_input.empty()) wake = std::min(wake, m_input.front().due);
+        if (cancel != nullptr) wake = std::min(wake, now + kCancelSlice);
+        m_arrived.wait_until(lock, wake);
+    }
+}
+
+void DevsimHidPort::SetWriteFailure(bool fail) {
+    std::lock_guard lock(m_mutex);
+    m_writeFails = fail;
+}
+
+void DevsimHidPort::Unplug() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_unplugged = true;
+        m_input.clear();
+    }
+    m_arrived.notify_all();
+}
+
+void DevsimHidPort::Plug() {
+    std::lock_guard lock(m_mutex);
+    m_unplugged = false;
+}
+
+int DevsimHidPort::ReportsWritten() const {
+    std::lock_guard lock(m_mutex);
+    return m_written;
+}
+
+} // namespace devsim

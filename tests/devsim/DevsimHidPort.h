@@ -1,0 +1,62 @@
+#pragma once
+
+#include "Device.h"
+#include "Framing.h"
+#include "HidPort.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
+// The emulator behind the HidPort interface, in process: one device present at a fixed path with
+// the device's USB identity. Written reports are fed to the emulator; its replies come back as
+// input reports, each after the reply's delay. Thread safe, so a test may unplug the device or
+// make writes fail while the communication thread uses the port.
+namespace devsim {
+
+class DevsimHidPort : public HidPort {
+public:
+    static constexpr HidDeviceId kDeviceId{0x0483, 0x5750, 0x0200};
+    static constexpr char kPath[] = "devsim:hid0";
+
+    explicit DevsimHidPort(Device& device) : m_device(device) {}
+
+    // The device's path for its own id (while it is plugged in), nothing for any other id.
+    QStringList Enumerate(const HidDeviceId& id) override;
+    bool Open(const QString& path) override;
+    bool IsOpen() const override;
+    // Closes the port; replies not yet read are dropped.
+    void Close() override;
+    bool Write(const HidReport& report) override;
+    ReadStatus Read(HidReport& report, std::chrono::milliseconds timeout,
+                    const CEvent* cancel) override;
+
+    // Faults of the USB connection: every write fails (the device stays present), or the device
+    // is unplugged (reads and writes fail, it is not listed and cannot be opened) and plugged in
+    // again.
+    void SetWriteFailure(bool fail);
+    void Unplug();
+    void Plug();
+
+    // Reports written so far (successful writes only).
+    int ReportsWritten() const;
+
+private:
+    using Clock = std::chrono::steady_clock;
+    struct Pending {
+        HidInputReport report;
+        Clock::time_point due;
+    };
+
+    Device& m_device;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_arrived;
+    std::deque<Pending> m_input;
+    bool m_open = false;
+    bool m_writeFails = false;
+    bool m_unplugged = false;
+    int m_written = 0;
+};
+
+} // namespace devsim

@@ -1,0 +1,626 @@
+#include "ChangeTracking.h"
+#include "CommThread.h"
+#include "DevsimHidPort.h"
+#include "Frames.h"
+#include "LinkGlobals.h"
+#include "MessageRecorder.h"
+#include "ModelFrameBuilders.h"
+#include "TcpServer.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+#include <thread>
+
+// The communication thread run for real against the device emulator, over a loopback TCP port
+// and over the in-process HID port, with the link's time-outs scaled down.
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using devsim::FaultKind;
+using devsim::Request;
+
+namespace {
+
+enum class Transport { Tcp, Hid };
+
+LinkTimings TestTimings() {
+    LinkTimings t;
+    t.eventWait = 200ms;
+    t.noLinkPause = 10ms;
+    t.usbReportWait = 300ms;
+    t.usbReplyDeadline = 1000ms;
+    t.usbLostPause = 1ms;
+    t.confirmReportWait = 2000ms;
+    t.confirmDeadline = 2000ms;
+    t.confirmSendPause = 40ms;
+    t.confirmEndPause = 10ms;
+    t.netConnectTimeout = 500ms;
+    t.netSendTimeout = 300ms;
+    t.netReceiveTimeout = 150ms;
+    t.netReconnectPause = 40ms;
+    t.netReplyLimit = 400ms;
+    return t;
+}
+
+bool IsItemRead(const Request& r, int item) {
+    return r.command == kCommandRead && r.dataClass == kClassSystem && r.channel == item;
+}
+
+// Polls until the condition holds; false on time-out.
+template <typename Condition>
+bool WaitUntil(Condition condition, std::chrono::milliseconds timeout = 3000ms) {
+    const auto deadline = Clock::now() + timeout;
+    while (!condition()) {
+        if (Clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
+
+// An output gain kept the way the parameter objects keep their values: set on the user-interface
+// thread, which marks its unit; the send scan on the communication thread writes the unit into
+// the image and hands out its frame.
+class MarkedGain {
+public:
+    void Set(int word) {
+        m_word = word;
+        MarkUnit(m_changed);
+    }
+    SendDataPtr TakeChange() {
+        if (!TakeMark(m_changed)) return nullptr;
+        {
+            ModelGuard guard(ModelLock());
+            WriteWord(g_byCurImage + UnitOffset(kClassOutput, kOutput, kGeneralUnit) + 2, m_word);
+        }
+        return FrameSink::BuildParamFrame(kClassOutput, kOutput, kGeneralUnit);
+    }
+
+    static constexpr int kOutput = 3;
+    static constexpr int kGeneralUnit = 31;
+
+private:
+    std::atomic<int> m_word{0};
+    ChangeFlag m_changed{0};
+};
+
+class CommLinkFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetLinkGlobals();
+        InstallModelFrameBuilders();
+        for (auto* flag : {&g_nLinkType, &g_bLinkOpen, &g_bNetReady, &g_bAutoSend, &g_bTransfer,
+                           &g_bUpdateAbort, &g_bHidReadOpen})
+            *flag = 0;
+        ASSERT_TRUE(server.Start(0));
+        g_strDeviceIp.Set(QStringLiteral("127.0.0.1"));
+        g_nDevicePort = server.Port();
+    }
+
+    void TearDown() override {
+        if (link) {
+            link->StopCommThread(1);
+            link->CloseUsbDevice();
+        }
+        link.reset();
+        if (socket) socket->Close();
+        server.Stop();
+        ResetDeviceAddress();
+        g_nLinkType = 0;
+        g_bNetReady = 0;
+        g_bAutoSend = 0;
+        ResetLinkGlobals();
+    }
+
+    bool IsTcp() const { return transport == Transport::Tcp; }
+
+    // Builds the link with the fixture's timings; the change scan hands out the marked gain
+    // first and the status request when nothing changed.
+    void Build() {
+        link.reset();
+        socket = std::make_unique<CNet_Socket>(timings);
+        socket->SetProbes({[this](const QString&) { return onDeviceSubnet.load(); },
+                           [](const QString& address, std::chrono::milliseconds) {
+                               return address == QLatin1String("127.0.0.1");
+                           }});
+        link = std::make_unique<CCommLink>(parser, *socket, hid, timings);
+        link->SetChangeProvider([this] {
+            if (SendDataPtr change = gain.TakeChange()) return change;
+            return FrameSink::BuildParamFrame(kClassStatusRequest, 0, 0);
+        });
+    }
+
+    // Opens the transport the way the connection code does.
+    bool OpenLink() {
+        if (!link) Build();
+        if (IsTcp()) {
+            socket->SetReachable(1);
+            if (!socket->Connect()) return false;
+            g_nLinkType = kLinkWifi;
+            g_bNetReady = 1;
+            return true;
+        }
+        g_nLinkType = kLinkUsb;
+        return link->OpenUsbDevice(devsim::DevsimHidPort::kPath);
+    }
+
+    // A connection: the ready probe and the version request are queued, the thread starts.
+    void Connect() {
+        ASSERT_TRUE(OpenLink());
+        g_nStatus[kStatusReadyWait] = 1;
+        parser.AddToQueue(BuildReadCommandFrame(kItemReady, 0));
+        parser.AddToQueue(BuildReadCommandFrame(kItemVersion, 0));
+        link->StartCommThread();
+    }
+
+    // Connected and polling the status.
+    void ConnectAndPoll() {
+        Connect();
+        ASSERT_TRUE(recorder.WaitFor(kMsgDeviceStatus, 1, 3000ms));
+    }
+
+    template <typename Pred> int CountRequests(Pred pred) const {
+        const auto requests = device.Requests();
+        return static_cast<int>(std::count_if(requests.begin(), requests.end(), pred));
+    }
+    int ItemReads(int item) const {
+        return CountRequests([item](const Request& r) { return IsItemRead(r, item); });
+    }
+    // Waits until the device has received `count` more requests than `before`.
+    bool WaitForMoreRequests(size_t before, size_t count = 1) {
+        return device.WaitForRequests(before + count, 3000ms);
+    }
+    // Waits until the device stops receiving requests; the count then.
+    size_t SettledRequestCount() {
+        size_t last = device.RequestCount();
+        for (int calm = 0; calm < 3;) {
+            std::this_thread::sleep_for(timings.eventWait);
+            const size_t now = device.RequestCount();
+            calm = now == last ? calm + 1 : 0;
+            last = now;
+        }
+        return last;
+    }
+
+    Transport transport = Transport::Tcp;
+    LinkTimings timings = TestTimings();
+    std::atomic<bool> onDeviceSubnet{true};
+
+    MessageRecorder recorder;
+    devsim::Device device;
+    devsim::TcpServer server{device};
+    devsim::DevsimHidPort hid{device};
+    CKTVCommand parser;
+    MarkedGain gain;
+    std::unique_ptr<CNet_Socket> socket;
+    std::unique_ptr<CCommLink> link;
+};
+
+// The behaviours both transports share.
+class CommLinkTest : public CommLinkFixture, public ::testing::WithParamInterface<Transport> {
+protected:
+    CommLinkTest() { transport = GetParam(); }
+};
+
+class TcpLinkTest : public CommLinkFixture {};
+
+class UsbLinkTest : public CommLinkFixture {
+protected:
+    UsbLinkTest() { transport = Transport::Hid; }
+};
+
+std::string TransportName(const ::testing::TestParamInfo<Transport>& info) {
+    return info.param == Transport::Tcp ? "Tcp" : "Hid";
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Transports, CommLinkTest,
+                         ::testing::Values(Transport::Tcp, Transport::Hid), TransportName);
+
+// --- Normal operation -----------------------------------------------------------------------
+
+TEST_P(CommLinkTest, ConnectionRequestsCompleteThenTheIdleLinkPollsTheStatus) {
+    Connect();
+    ASSERT_TRUE(recorder.WaitFor(kMsgDeviceVersion));
+    ASSERT_TRUE(recorder.WaitFor(kMsgDeviceStatus, 5, 3000ms));
+    EXPECT_EQ(g_nStatus[kStatusReadyWait], 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(g_byDeviceVersion), 11), "WNUS-BV1.00");
+
+    const auto requests = device.Requests();
+    ASSERT_GE(requests.size(), 7u);
+    EXPECT_TRUE(IsItemRead(requests[0], kItemReady));
+    EXPECT_TRUE(IsItemRead(requests[1], kItemVersion));
+    for (size_t i = 2; i < requests.size(); ++i)
+        EXPECT_TRUE(IsItemRead(requests[i], kItemStatus)) << i;
+    EXPECT_EQ(recorder.Count(kMsgLinkLost), 0);
+    EXPECT_EQ(server.Connections(), IsTcp() ? 1 : 0);
+}
+
+TEST_P(CommLinkTest, AnEditOnTheUserInterfaceThreadReachesTheWorkingImage) {
+    ConnectAndPoll();
+    g_bAutoSend = 1;
+    gain.Set(345);
+    auto deviceGain = [this] {
+        const auto image = device.State().working;
+        return ReadWord(
+            &image[UnitOffset(kClassOutput, MarkedGain::kOutput, MarkedGain::kGeneralUnit) + 2]);
+    };
+    ASSERT_TRUE(WaitUntil([&] { return deviceGain() == 345; }));
+    EXPECT_EQ(CountRequests([](const Request& r) {
+                  return r.command == kCommandWrite && r.dataClass == kClassOutput &&
+                         r.channel == MarkedGain::kOutput && r.unit == MarkedGain::kGeneralUnit;
+              }),
+              1);
+    // The link goes back to polling.
+    const int polls = recorder.Count(kMsgDeviceStatus);
+    EXPECT_TRUE(recorder.WaitFor(kMsgDeviceStatus, polls + 2));
+}
+
+TEST_P(CommLinkTest, AReadBackOfAPresetFillsTheCurrentImage) {
+    device.Mutate([](devsim::DeviceState& s) {
+        for (size_t i = 0; i < s.working.size(); ++i)
+            s.working[i] = static_cast<uint8_t>(i * 7 + 3);
+    });
+    ConnectAndPoll();
+    for (int c = 0; c < kMusicCount; ++c)
+        parser.AddToQueue(BuildReadBlockFrame(0, kClassMusic, c, 1, 1));
+    for (int c = 0; c < kOutCount; ++c)
+        parser.AddToQueue(BuildReadBlockFrame(0, kClassOutput, c, 1, 1));
+    ASSERT_TRUE(recorder.WaitFor(kMsgSlotRead));
+
+    const auto working = device.State().working;
+    ModelGuard guard(ModelLock());
+    const int from = RecordBase(kClassMusic, 0);
+    const int to = RecordBase(kClassOutput, kOutCount - 1) + kOutSize;
+    EXPECT_TRUE(std::equal(g_byCurImage + from, g_byCurImage + to, working.begin() + from));
+}
+
+// --- Losing the link ------------------------------------------------------------------------
+
+// Over USB the read waits one report time-out; over TCP the message is first sent again after a
+// reconnect, twice in all, and the third attempt reports the loss without sending.
+TEST_P(CommLinkTest, ASilentDeviceIsReportedLostOnceAndTheLinkGoesIdle) {
+    ConnectAndPoll();
+    const int connections = server.Connections();
+    device.SetStandingFault(devsim::Fault{FaultKind::Silent, 0, {}});
+    const auto silentFrom = Clock::now();
+    ASSERT_TRUE(recorder.WaitFor(kMsgLinkLost, 1, 3000ms));
+    const auto took = Clock::now() - silentFrom;
+
+    const auto bound = IsTcp() ? 2 * (timings.netReceiveTimeout + timings.netReconnectPause)
+                               : timings.usbReportWait;
+    EXPECT_GE(took, bound - 50ms);
+    EXPECT_LT(took, bound + 1000ms);
+    // The requests: the ready probe, the version request, one per status reply, and the ones
+    // left unanswered.
+    const size_t settled = SettledRequestCount();
+    const size_t unanswered = settled - 2 - static_cast<size_t>(recorder.Count(kMsgDeviceStatus));
+    EXPECT_EQ(unanswered, IsTcp() ? 2u : 1u);
+    if (IsTcp()) {
+        EXPECT_EQ(server.Connections(), connections + 2);
+    }
+    EXPECT_EQ(recorder.Count(kMsgLinkLost), 1);
+    EXPECT_EQ(recorder.Messages().back().lParam, 0);
+    EXPECT_EQ(g_bNetReady, 0);
+}
+
+TEST_P(CommLinkTest, AResendRequestSendsTheMessageAgainAndItCompletes) {
+    device.QueueFault({FaultKind::Resend, 0, [](const Request& r) { return IsItemRead(r, 4); }});
+    const auto start = Clock::now();
+    Connect();
+    ASSERT_TRUE(recorder.WaitFor(kMsgDeviceVersion, 1, 3000ms));
+    EXPECT_EQ(ItemReads(kItemVersion), 2);
+    EXPECT_EQ(recorder.Count(kMsgLinkLost), 0);
+    if (IsTcp()) {
+        EXPECT_EQ(server.Connections(), 2); // after the receive time-out the socket reconnects
+    } else {
+        EXPECT_LT(Clock::now() - start, timings.usbReportWait); // sent again at once
+    }
+}
+
+TEST_P(CommLinkTest, AMessageRefusedTwiceIsReportedLostWithoutAThirdSend) {
+    device.SetStandingFault(
+        devsim::Fault{FaultKind::Resend, 0, [](const Request& r) { return IsItemRead(r, 4); }});
+    Connect();
+    ASSERT_TRUE(recorder.WaitFor(kMsgLinkLost, 1, 3000ms));
+    SettledRequestCount();
+    EXPECT_EQ(ItemReads(kItemVersion), 2);
+    EXPECT_EQ(recorder.Count(kMsgLinkLost), 1);
+    EXPECT_EQ(recorder.Count(kMsgDeviceVersion), 0);
+}
+
+TEST_P(CommLinkTest, AnEmptyDataReplyIdlesTheLinkUntilItIsStartedAgain) {
+    ConnectAndPoll();
+    device.QueueFault(FaultKind::EmptyData);
+    ASSERT_TRUE(recorder.WaitFor(kMsgDeviceAbnormal));
+    EXPECT_EQ(g_bDeviceAbnormal, 1);
+    const size_t idle = SettledRequestCount();
+    EXPECT_EQ(recorder.Count(kMsgLinkLost), 0);
+
+    link->StopCommThread(1);
+    ASSERT_TRUE(OpenLink());
+    link->StartCommThread();
+    EXPECT_EQ(g_bDeviceAbnormal, 0);
+    EXPECT_TRUE(WaitForMoreRequests(idle, 3));
+}
+
+TEST_P(CommLinkTest, AConfirmationMessageGetsTheLongerWait) {
+    ConnectAndPoll();
+    // Over USB the module acknowledges later than a normal report wait allows; over TCP it
+    // restarts without a reply.
+    const int slow = static_cast<int>(timings.usbReportWait.count()) + 200;
+    device.QueueFault({IsTcp() ? FaultKind::Silent : FaultKind::Delay, slow, [](const Request& r) {
+                           return r.command == kCommandWrite && r.channel == kItemWifiDefault;
+                       }});
+    auto message = BuildCommandFrame(kItemWifiDefault, 0);
+    message->SetConfirm(1);
+    g_bTransfer = 1;
+    parser.AddToQueue(std::move(message));
+    ASSERT_TRUE(recorder.WaitFor(kMsgConfirmResult, 1, 3000ms));
+    // USB reads the module's acknowledgement; TCP reports the end after its pauses unread.
+    const auto result = recorder.Messages();
+    const auto confirm = std::find_if(result.begin(), result.end(),
+                                      [](const auto& m) { return m.msg == kMsgConfirmResult; });
+    EXPECT_EQ(confirm->lParam, IsTcp() ? 0 : 1);
+    if (IsTcp()) {
+        EXPECT_EQ(g_bTransfer, 0);
+    }
+    // Sent once, never again, and the link goes on.
+    const int polls = recorder.Count(kMsgDeviceStatus);
+    ASSERT_TRUE(recorder.WaitFor(kMsgDeviceStatus, polls + 2, 3000ms));
+    EXPECT_EQ(CountRequests([](const Request& r) { return r.channel == kItemWifiDefault; }), 1);
+    EXPECT_EQ(recorder.Count(kMsgLinkLost), 0);
+}
+
+// --- TCP ------------------------------------------------------------------------------------
+
+TEST_F(TcpLinkTest, WithoutAnAdapterOnTheDeviceSubnetTheLinkIsLostWithoutReconnecting) {
+    struct Case {
+        const char* what;
+        devsim::Fault fault;
+        LPARAM lParam;
+    };
+    // A dribbling reply keeps the receive busy past the reply limit without completing.
+    const Case cases[] = {
+        {"silent", {FaultKind::Silent, 0, {}}, 0},
+        {"dribbling", {FaultKind::Split, 1, {}}, 2},
+    };
+    timings.netReplyLimit = 60ms;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        recorder.Clear();
+        device.ClearFaults();
+        ConnectAndPoll();
+        const int connections = server.Connections();
+        onDeviceSubnet = false;
+        device.SetStandingFault(c.fault);
+        ASSERT_TRUE(recorder.WaitFor(kMsgLinkLost, 1, 3000ms));
+        EXPECT_EQ(recorder.Messages().back().lParam, c.lParam);
+        SettledRequestCount();
+        EXPECT_EQ(server.Connections(), connections);
+        EXPECT_EQ(recorder.Count(kMsgLinkLost), 1);
+        EXPECT_EQ(g_bNetReady, 0);
+        link->StopCommThread(1);
+        socket->Close();
+        parser.ClearQueue();
+        onDeviceSubnet = true;
+    }
+}
+
+TEST_F(TcpLinkTest, ADribblingReplyPastTheLimitReconnectsWhenTheSubnetIsThere) {
+    timings.netReplyLimit = 60ms;
+    ConnectAndPoll();
+    device.QueueFault(FaultKind::Split, 1);
+    ASSERT_TRUE(server.WaitForConnections(2, 3000ms));
+    const int polls = recorder.Count(kMsgDeviceStatus);
+    EXPECT_TRUE(recorder.WaitFor(kMsgDeviceStatus, polls + 2));
+    EXPECT_EQ(recorder.Count(kMsgLinkLost), 0);
+}
+
+// A connection the device drops in the middle of a transaction is connected again at once (no
+// pause, no waiting for the receive time-out) and the message is sent again; when the device is
+// gone the attempts run out and the loss is reported once. Never a SIGPIPE, never a busy loop.
+TEST_F(TcpLinkTest, AConnectionDroppedMidTransactionReconnectsOrIsReportedLost) {
+    struct Case {
+        const char* what;
+        void (devsim::TcpServer::*drop)();
+        bool deviceStays;
+    };
+    const Case cases[] = {
+        {"closed", &devsim::TcpServer::CloseConnection, true},
+        {"reset", &devsim::TcpServer::ResetConnection, true},
+        {"closed for good", &devsim::TcpServer::CloseConnection, false},
+    };
+    timings.netReceiveTimeout = 2000ms;
+    timings.netReconnectPause = 300ms;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        recorder.Clear();
+        ASSERT_TRUE(server.Start(0));
+        g_nDevicePort = server.Port();
+        device.ClearFaults();
+        ConnectAndPoll();
+        device.QueueFault(FaultKind::Silent);
+        const size_t before = device.RequestCount();
+        ASSERT_TRUE(WaitForMoreRequests(before));
+        std::this_thread::sleep_for(20ms); // the link now waits for the reply
+        const auto droppedAt = Clock::now();
+        if (c.deviceStays) {
+            const int connections = server.Connections();
+            (server.*c.drop)();
+            ASSERT_TRUE(server.WaitForConnections(connections + 1, 1000ms));
+            const int polls = recorder.Count(kMsgDeviceStatus);
+            ASSERT_TRUE(recorder.WaitFor(kMsgDeviceStatus, polls + 1, 1000ms));
+            EXPECT_LT(Clock::now() - droppedAt, timings.netReconnectPause);
+            EXPECT_EQ(recorder.Count(kMsgLinkLost), 0);
+        } else {
+            server.Stop(); // closes the connection and refuses new ones
+            ASSERT_TRUE(recorder.WaitFor(kMsgLinkLost, 1, 3000ms));
+            // Reconnected at once, failed to send, paused, failed again: then the third attempt.
+            EXPECT_LT(Clock::now() - droppedAt, 2 * timings.netReconnectPause + 500ms);
+            const std::clock_t cpu = std::clock();
+            std::this_thread::sleep_for(300ms);
+            EXPECT_LT(static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC, 0.15);
+            EXPECT_EQ(recorder.Count(kMsgLinkLost), 1);
+        }
+        link->StopCommThread(1);
+        socket->Close();
+        parser.ClearQueue();
+        server.Stop();
+    }
+}
+
+// --- USB ------------------------------------------------------------------------------------
+
+TEST_F(UsbLinkTest, AFailedReportWriteIsReportedAtOnce) {
+    timings.usbReportWait = 3000ms;
+    ConnectAndPoll();
+    hid.SetWriteFailure(true);
+    const auto start = Clock::now();
+    ASSERT_TRUE(recorder.WaitFor(kMsgLinkLost, 1, 3000ms));
+    EXPECT_LT(Clock::now() - start, 500ms);
+    std::this_thread::sleep_for(3 * timings.eventWait);
+    EXPECT_EQ(recorder.Count(kMsgLinkLost), 1);
+}
+
+// The write step finds the device closed: it opens it again and the transaction goes on, or
+// reports the loss once and stays idle (one reopen attempt, not one per pass).
+TEST_F(UsbLinkTest, AClosedDeviceIsReopenedOrReportedOnce) {
+    for (const bool reopens : {true, false}) {
+        SCOPED_TRACE(reopens);
+        recorder.Clear();
+        device.ClearRequests();
+        Build();
+        std::atomic<int> attempts{0};
+        link->SetUsbReopen([&] {
+            ++attempts;
+            return reopens && link->OpenUsbDevice(devsim::DevsimHidPort::kPath);
+        });
+        g_nLinkType = kLinkUsb;
+        g_nStatus[kStatusReadyWait] = 1;
+        parser.AddToQueue(BuildReadCommandFrame(kItemReady, 0));
+        parser.AddToQueue(BuildReadCommandFrame(kItemVersion, 0));
+        link->StartCommThread();
+        if (reopens) {
+            ASSERT_TRUE(recorder.WaitFor(kMsgDeviceVersion));
+            EXPECT_EQ(recorder.Count(kMsgLinkLost), 0);
+        } else {
+            ASSERT_TRUE(recorder.WaitFor(kMsgLinkLost));
+            std::this_thread::sleep_for(3 * timings.eventWait);
+            EXPECT_EQ(recorder.Count(kMsgLinkLost), 1);
+            EXPECT_EQ(device.RequestCount(), 0u);
+        }
+        EXPECT_EQ(attempts, 1);
+        link->StopCommThread(1);
+        link->CloseUsbDevice();
+        parser.ClearQueue();
+    }
+}
+
+// The deadline counts from before the first report was written: a reply that starts arriving
+// after it is a lost link even though its reports would complete it.
+TEST_F(UsbLinkTest, ARecordReplyOverSeveralReportsCompletesWithinTheDeadline) {
+    for (const auto deadline : {1000ms, 20ms}) {
+        SCOPED_TRACE(deadline.count());
+        recorder.Clear();
+        timings.usbReplyDeadline = deadline;
+        Build();
+        ConnectAndPoll();
+        device.QueueFault(
+            {FaultKind::Delay, 60, [](const Request& r) { return r.dataClass == kClassOutput; }});
+        parser.AddToQueue(BuildReadBlockFrame(0, kClassOutput, kOutCount - 1, 1, 1));
+        if (deadline > 100ms) {
+            EXPECT_TRUE(recorder.WaitFor(kMsgSlotRead));
+            EXPECT_EQ(recorder.Count(kMsgLinkLost), 0);
+        } else {
+            EXPECT_TRUE(recorder.WaitFor(kMsgLinkLost));
+            EXPECT_EQ(recorder.Count(kMsgSlotRead), 0);
+        }
+        link->StopCommThread(1);
+        link->CloseUsbDevice();
+        parser.ClearQueue();
+    }
+}
+
+// --- Thread lifecycle -----------------------------------------------------------------------
+
+TEST_P(CommLinkTest, StopReturnsPromptlyInTheMiddleOfARead) {
+    timings.usbReportWait = 5000ms;
+    timings.netReceiveTimeout = 5000ms;
+    ConnectAndPoll();
+    device.SetStandingFault(devsim::Fault{FaultKind::Silent, 0, {}});
+    ASSERT_TRUE(WaitForMoreRequests(device.RequestCount()));
+    std::this_thread::sleep_for(30ms); // the read is waiting for the reply
+    const auto start = Clock::now();
+    EXPECT_EQ(link->StopCommThread(1), 1);
+    EXPECT_LT(Clock::now() - start, 100ms);
+    EXPECT_EQ(link->IsThreadAlive(), 0);
+    EXPECT_FALSE(link->HasThread());
+    EXPECT_EQ(link->IsConnected(), 0);
+    EXPECT_EQ(g_bLinkOpen, 0);
+    EXPECT_EQ(recorder.Count(kMsgLinkLost), 0);
+}
+
+namespace {
+int ThreadsOfThisProcess() {
+    const std::filesystem::path tasks("/proc/self/task");
+    return static_cast<int>(std::distance(std::filesystem::directory_iterator(tasks),
+                                          std::filesystem::directory_iterator()));
+}
+} // namespace
+
+TEST_P(CommLinkTest, StartingTwiceMakesOneThreadAndARestartPollsAgain) {
+    Build();
+    int stopHandlerRuns = 0;
+    link->SetStopHandler([&] { ++stopHandlerRuns; });
+    const int threads = ThreadsOfThisProcess();
+    ConnectAndPoll();
+    link->StartCommThread();
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(ThreadsOfThisProcess(), threads + 1);
+
+    link->StopCommThread(1);
+    EXPECT_EQ(stopHandlerRuns, 1);
+    EXPECT_TRUE(WaitUntil([&] { return ThreadsOfThisProcess() == threads; }));
+    // The view closes and opens the link again before it restarts the thread.
+    socket->Close();
+    link->CloseUsbDevice();
+    ASSERT_TRUE(OpenLink());
+    link->StartCommThread();
+    const int polls = recorder.Count(kMsgDeviceStatus);
+    EXPECT_TRUE(recorder.WaitFor(kMsgDeviceStatus, polls + 3));
+    link->SetStopHandler(nullptr);
+}
+
+TEST_F(UsbLinkTest, ASuspendedThreadStaysSuspendedUntilItIsStopped) {
+    ConnectAndPoll();
+    link->SetCommEvent(CCommLink::kEventSuspend);
+    ASSERT_TRUE(WaitUntil([&] { return link->IsThreadRunning() == 0; }));
+    const size_t suspended = SettledRequestCount();
+    link->ResumeCommThread(); // resumed, it suspends itself again: the event stays set
+    std::this_thread::sleep_for(3 * timings.eventWait);
+    EXPECT_EQ(device.RequestCount(), suspended);
+    const auto start = Clock::now();
+    EXPECT_EQ(link->StopCommThread(1), 1);
+    EXPECT_LT(Clock::now() - start, 100ms);
+    EXPECT_EQ(link->IsThreadAlive(), 0);
+}
+
+TEST_F(UsbLinkTest, TheFirmwareStepRunsInFirmwareModeUntilTheUpdateIsDone) {
+    Build();
+    std::atomic<int> usbSteps{0};
+    link->SetFirmwareSteps([&] { ++usbSteps; }, nullptr);
+    g_nStatus[kStatusFirmwareMode] = 1;
+    ASSERT_TRUE(OpenLink());
+    link->StartCommThread();
+    ASSERT_TRUE(WaitUntil([&] { return usbSteps >= 3; }));
+    EXPECT_EQ(device.RequestCount(), 0u); // no normal transaction
+    g_bUpdateDone = 1;
+    std::this_thread::sleep_for(2 * timings.eventWait);
+    const int steps = usbSteps;
+    std::this_thread::sleep_for(2 * timings.eventWait);
+    EXPECT_EQ(usbSteps, steps);
+    link->StopCommThread(1);
+}
