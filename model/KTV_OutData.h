@@ -126,6 +126,12 @@ public:
     int IsMixBDirty() const { return m_bMixBChanged; }
     int IsMixADirty() const { return m_bMixAChanged; }
     int IsLevelDirty() const { return m_bLevelChanged; }
+    // The send scan's test-and-clear of one unit's flag: true when it was set.
+    bool TakeNameDirty() { return TakeMark(m_bNameChanged); }
+    bool TakeGeneralDirty() { return TakeMark(m_bGeneralChanged); }
+    bool TakeLimiterDirty() { return TakeMark(m_bLimiterChanged); }
+    bool TakeMixADirty() { return TakeMark(m_bMixAChanged); }
+    bool TakeMixBDirty() { return TakeMark(m_bMixBChanged); }
     // True when either crossover is marked; each marked crossover takes one reference step.
     bool TakeCrossoverDirty();
     // Level, general, limiter, mix B and mix A flags := v (the name flag stays); every filter's
