@@ -44,7 +44,7 @@ public:
             element->Serialize(ar);
     }
 
-    template <typename Fn> void ForEach(Fn&& fn) const {
+    template <typename Fn> void ForEach(Fn&& fn) {
         for (const auto& element : m_elements)
             fn(*element);
     }
