@@ -68,6 +68,7 @@ void CCommLink::CreateCommThread() {
     if (m_thread.joinable()) m_thread.join();
     m_events = std::make_unique<Events>();
     m_bLinkLost = false;
+    m_bSuspendRequest = false;
     m_bThreadAlive = 1;
     m_bThreadRunning = 0;
     Events& events = *m_events;
@@ -76,6 +77,10 @@ void CCommLink::CreateCommThread() {
 
 void CCommLink::ResumeCommThread() {
     if (HasThread() && !m_bThreadRunning) m_events->resume.Set();
+}
+
+void CCommLink::SuspendCommThread() {
+    if (HasThread()) m_bSuspendRequest = true;
 }
 
 void CCommLink::StartCommThread() {
@@ -150,6 +155,10 @@ void CCommLink::CommThreadProc(Events& events) {
     for (;;) {
         m_bThreadAlive = 1;
         m_bThreadRunning = 1;
+        if (m_bSuspendRequest.exchange(false)) {
+            SuspendSelf(events);
+            continue;
+        }
         switch (WaitForAnyEvent(waitFor, m_timings.eventWait)) {
         case kEventQuit:
             m_bThreadAlive = 0;
@@ -175,7 +184,8 @@ void CCommLink::CommThreadProc(Events& events) {
 }
 
 void CCommLink::SuspendSelf(Events& events) {
-    // The suspend event stays set, so a resumed thread suspends again until it is stopped.
+    // After the suspend event, which stays set, a resumed thread suspends again until it is
+    // stopped; after SuspendCommThread it goes on.
     events.resume.Reset();
     m_bThreadRunning = 0;
     WaitForAnyEvent({&events.quit, &events.resume}, kWaitForever);

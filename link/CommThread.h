@@ -69,6 +69,8 @@ public:
     void CreateCommThread();
     // Lets a created or suspended thread run.
     void ResumeCommThread();
+    // Suspends the thread before its next pass, until it is resumed or stopped.
+    void SuspendCommThread();
     // Clears the device-abnormal flag; creates and starts the thread (firmware steps while status
     // word 17 is set, normal steps otherwise) unless one exists, whose events stay as they are.
     // Then the link is open and connected.
@@ -151,6 +153,7 @@ private:
     std::atomic<int> m_bThreadRunning{1};
     std::atomic<int> m_bConnected{0};
     std::atomic<bool> m_bLinkLost{false};
+    std::atomic<bool> m_bSuspendRequest{false};
 
     std::mutex m_usbLock; // one HID open or close at a time
 

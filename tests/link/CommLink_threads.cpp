@@ -1,7 +1,7 @@
-#include "ChangeTracking.h"
 #include "CommThread.h"
 #include "DevsimHidPort.h"
 #include "Frames.h"
+#include "KTV_Data.h"
 #include "LinkGlobals.h"
 #include "MessageRecorder.h"
 #include "ModelFrameBuilders.h"
@@ -59,32 +59,6 @@ bool WaitUntil(Condition condition, std::chrono::milliseconds timeout = 3000ms) 
     return true;
 }
 
-// An output gain kept the way the parameter objects keep their values: set on the user-interface
-// thread, which marks its unit; the send scan on the communication thread writes the unit into
-// the image and hands out its frame.
-class MarkedGain {
-public:
-    void Set(int word) {
-        m_word = word;
-        MarkUnit(m_changed);
-    }
-    SendDataPtr TakeChange() {
-        if (!TakeMark(m_changed)) return nullptr;
-        {
-            ModelGuard guard(ModelLock());
-            WriteWord(g_byCurImage + UnitOffset(kClassOutput, kOutput, kGeneralUnit) + 2, m_word);
-        }
-        return FrameSink::BuildParamFrame(kClassOutput, kOutput, kGeneralUnit);
-    }
-
-    static constexpr int kOutput = 3;
-    static constexpr int kGeneralUnit = 31;
-
-private:
-    std::atomic<int> m_word{0};
-    ChangeFlag m_changed{0};
-};
-
 class CommLinkFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -115,8 +89,8 @@ protected:
 
     bool IsTcp() const { return transport == Transport::Tcp; }
 
-    // Builds the link with the fixture's timings; the change scan hands out the marked gain
-    // first and the status request when nothing changed.
+    // Builds the link with the fixture's timings; with nothing changed, the change scan hands out
+    // the status request.
     void Build() {
         link.reset();
         socket = std::make_unique<CNet_Socket>(timings);
@@ -125,10 +99,8 @@ protected:
                                return address == QLatin1String("127.0.0.1");
                            }});
         link = std::make_unique<CCommLink>(parser, *socket, hid, timings);
-        link->SetChangeProvider([this] {
-            if (SendDataPtr change = gain.TakeChange()) return change;
-            return FrameSink::BuildParamFrame(kClassStatusRequest, 0, 0);
-        });
+        link->SetChangeProvider(
+            [] { return FrameSink::BuildParamFrame(kClassStatusRequest, 0, 0); });
     }
 
     // Opens the transport the way the connection code does.
@@ -192,7 +164,6 @@ protected:
     devsim::TcpServer server{device};
     devsim::DevsimHidPort hid{device};
     CKTVCommand parser;
-    MarkedGain gain;
     std::unique_ptr<CNet_Socket> socket;
     std::unique_ptr<CCommLink> link;
 };
@@ -238,24 +209,34 @@ TEST_P(CommLinkTest, ConnectionRequestsCompleteThenTheIdleLinkPollsTheStatus) {
     EXPECT_EQ(server.Connections(), IsTcp() ? 1 : 0);
 }
 
+// The parameter set's own send scan, as the main view installs it.
 TEST_P(CommLinkTest, AnEditOnTheUserInterfaceThreadReachesTheWorkingImage) {
+    InitAllData();
+    CKTV_Data doc;
+    Build();
+    link->SetChangeProvider([&doc] { return doc.SendNextChange(); });
     ConnectAndPoll();
+
+    constexpr int kOutput = 3, kGeneralUnit = 31, kGain = 345;
+    const int unit = UnitOffset(kClassOutput, kOutput, kGeneralUnit);
     g_bAutoSend = 1;
-    gain.Set(345);
-    auto deviceGain = [this] {
-        const auto image = device.State().working;
-        return ReadWord(
-            &image[UnitOffset(kClassOutput, MarkedGain::kOutput, MarkedGain::kGeneralUnit) + 2]);
-    };
-    ASSERT_TRUE(WaitUntil([&] { return deviceGain() == 345; }));
+    doc.GetOutData(kOutput)->SetGain(kGain);
+    ASSERT_TRUE(WaitUntil([&] { return ReadWord(&device.State().working[unit + 2]) == kGain; }));
+    const auto working = device.State().working;
+    {
+        ModelGuard guard(ModelLock());
+        EXPECT_TRUE(std::equal(g_byCurImage + unit, g_byCurImage + unit + kUnitSize,
+                               working.begin() + unit));
+    }
     EXPECT_EQ(CountRequests([](const Request& r) {
                   return r.command == kCommandWrite && r.dataClass == kClassOutput &&
-                         r.channel == MarkedGain::kOutput && r.unit == MarkedGain::kGeneralUnit;
+                         r.channel == kOutput && r.unit == kGeneralUnit;
               }),
               1);
     // The link goes back to polling.
     const int polls = recorder.Count(kMsgDeviceStatus);
     EXPECT_TRUE(recorder.WaitFor(kMsgDeviceStatus, polls + 2));
+    link->StopCommThread(1);
 }
 
 TEST_P(CommLinkTest, AReadBackOfAPresetFillsTheCurrentImage) {
@@ -594,8 +575,16 @@ TEST_P(CommLinkTest, StartingTwiceMakesOneThreadAndARestartPollsAgain) {
     link->SetStopHandler(nullptr);
 }
 
-TEST_F(UsbLinkTest, ASuspendedThreadStaysSuspendedUntilItIsStopped) {
+// Suspended from outside, the thread goes on when resumed; suspended by its event, it suspends
+// again after every resume until it is stopped.
+TEST_F(UsbLinkTest, ASuspendedThreadResumesOrStaysSuspendedUntilItIsStopped) {
     ConnectAndPoll();
+    link->SuspendCommThread();
+    ASSERT_TRUE(WaitUntil([&] { return link->IsThreadRunning() == 0; }));
+    const size_t paused = SettledRequestCount();
+    link->ResumeCommThread();
+    EXPECT_TRUE(WaitForMoreRequests(paused, 3));
+
     link->SetCommEvent(CCommLink::kEventSuspend);
     ASSERT_TRUE(WaitUntil([&] { return link->IsThreadRunning() == 0; }));
     const size_t suspended = SettledRequestCount();
