@@ -56,12 +56,14 @@ void TcpServer::Run() {
         if (::poll(&listening, 1, kTurnMs) <= 0) continue;
         const int client = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0) continue;
+        // Forget drops meant for an earlier connection before anyone can see this one: a drop
+        // requested once the connection is counted must reach it.
+        m_dropRequest = 0;
         {
             std::lock_guard lock(m_mutex);
             ++m_connections;
         }
         m_accepted.notify_all();
-        m_dropRequest = 0;
         Serve(client);
     }
 }
