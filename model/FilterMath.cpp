@@ -23,12 +23,19 @@ constexpr double kDesignRadPerHz = 6.544985e-05;
 constexpr double kEvalTwoPi = 6.2831852;
 constexpr double kSampleRate = 96000.0;
 
+// The curve loops run over the display points padded to a multiple of four doubles: with a trip
+// count that needs no remainder loop, the compiler vectorises them at -O2. The padding points sit
+// at the last display frequency and are never copied out.
+constexpr int kPaddedPoints = (kCurvePoints + 3) / 4 * 4;
+using PaddedCurve = std::array<double, kPaddedPoints>;
+
 // cos and sin of the evaluation angle at each display frequency.
 struct DisplayAngles {
-    Response cosw{}, sinw{};
+    PaddedCurve cosw{}, sinw{};
     DisplayAngles() {
-        for (int i = 0; i < kCurvePoints; ++i) {
-            const double w = g_dDisplayFreqs[i] * kEvalTwoPi / kSampleRate;
+        for (int i = 0; i < kPaddedPoints; ++i) {
+            const double w =
+                g_dDisplayFreqs[std::min(i, kCurvePoints - 1)] * kEvalTwoPi / kSampleRate;
             cosw[i] = std::cos(w);
             sinw[i] = std::sin(w);
         }
@@ -273,13 +280,13 @@ VECTOR_CLONES void EvaluateCascade(const Biquad* sections, int count, Response& 
     // the magnitude taken as |e^jw b0 + b1 + e^-jw b2|, the real part is (b0 + b2) cos w + b1
     // and the imaginary part (b0 - b2) sin w.
     const DisplayAngles& ang = Angles();
-    Response num, den;
+    PaddedCurve num, den;
     num.fill(1.0);
     den.fill(1.0);
     for (int k = 0; k < count; ++k) {
         const Biquad& q = sections[k];
         const double bs = q.b0 + q.b2, bd = q.b0 - q.b2, as = q.a0 + q.a2, ad = q.a0 - q.a2;
-        for (int i = 0; i < kCurvePoints; ++i) {
+        for (int i = 0; i < kPaddedPoints; ++i) {
             const double nr = bs * ang.cosw[i] + q.b1, ni = bd * ang.sinw[i];
             const double dr = as * ang.cosw[i] + q.a1, di = ad * ang.sinw[i];
             num[i] *= nr * nr + ni * ni;
@@ -287,10 +294,11 @@ VECTOR_CLONES void EvaluateCascade(const Biquad* sections, int count, Response& 
         }
     }
     // Two plain loops, so that each vectorises.
-    for (int i = 0; i < kCurvePoints; ++i)
+    for (int i = 0; i < kPaddedPoints; ++i)
         num[i] = LimitRatio(num[i] / den[i]);
-    for (int i = 0; i < kCurvePoints; ++i)
-        out[i] = 10.0 * Log10Normal(num[i]);
+    for (int i = 0; i < kPaddedPoints; ++i)
+        den[i] = 10.0 * Log10Normal(num[i]);
+    std::copy_n(den.begin(), kCurvePoints, out.begin());
 }
 
 } // namespace FilterMath
