@@ -21,30 +21,33 @@ constexpr double kSpeedOfSound = 331.0 + 0.6 * (75 - 50);     // m/s
 constexpr double kSpeedOfSoundFine = 331.4 + 0.6 * (75 - 50); // m/s, used at the 20 ms bound
 constexpr double kInchesPerMetre = 3.2808 * 12;
 
-double StepMs(int step) {
-    return step == kMaxDelayStep ? 20.0 : step / kStepsPerMs;
+// Steps are 64-bit inside the search so that a large spin step cannot overflow the walk.
+using Step = long long;
+
+double StepMs(Step step) {
+    return step == kMaxDelayStep ? 20.0 : double(step) / kStepsPerMs;
 }
 
 // Whole units as the distance is shown: rounded half away from zero.
-long WholeCm(int step) {
+long WholeCm(Step step) {
     return std::lround(StepMs(step) * kSpeedOfSound / 1000 * 100);
 }
 
-long WholeInches(int step) {
+long WholeInches(Step step) {
     const double speed = step == kMaxDelayStep ? kSpeedOfSoundFine : kSpeedOfSound;
     return std::lround(StepMs(step) * speed / 1000 * kInchesPerMetre);
 }
 
 struct SearchResult {
-    int step;
+    Step step;
     long units;   // whole units at the step found
     bool atBound; // the search ran into 0 or 960
 };
 
 // Walks from `step` in direction dir until the shown value has moved by at least one unit.
-SearchResult SearchNextUnit(int step, int dir, long (*units)(int)) {
+SearchResult SearchNextUnit(int step, int dir, long (*units)(Step)) {
     const long start = units(step);
-    for (int s = step + dir;; s += dir) {
+    for (Step s = Step(step) + dir;; s += dir) {
         const long now = units(s);
         if ((dir > 0 && now - start >= 1) || (dir < 0 && now - start <= -1)) return {s, now, false};
         if (s + dir >= kMaxDelayStep) return {kMaxDelayStep, 0, true};
@@ -56,8 +59,8 @@ bool AtEnd(int step, int dir) {
     return (dir > 0 && step == kMaxDelayStep) || (dir < 0 && step == 0);
 }
 
-int ClampStep(int step) {
-    return std::clamp(step, 0, kMaxDelayStep);
+int ClampStep(Step step) {
+    return int(std::clamp<Step>(step, 0, kMaxDelayStep));
 }
 
 void ResetGroup(CSpeakerGroupMap::Group& group) {

@@ -5,6 +5,7 @@
 #include <QVariant>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -33,6 +34,14 @@ TEST(DelaySteps, CentimetreStepExamples) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(StepDelayToNextCm(c.step, c.dir), c.expected) << c.step << " dir " << c.dir;
+
+    // Steps far beyond the range end at a bound instead of overflowing the walk.
+    const Case extremes[] = {
+        {5, INT_MAX, 960}, {5, INT_MIN, 0}, {INT_MAX, 1, 960}, {INT_MIN, -1, 0}};
+    for (const Case& c : extremes) {
+        EXPECT_EQ(StepDelayToNextCm(c.step, c.dir), c.expected) << c.step << " dir " << c.dir;
+        EXPECT_EQ(StepDelayToNextInch(c.step, c.dir), c.expected) << c.step << " dir " << c.dir;
+    }
 }
 
 TEST(DelaySteps, CentimetreStepIsTheFirstStepShowingAnotherCentimetre) {
