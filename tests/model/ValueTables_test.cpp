@@ -16,7 +16,16 @@ TEST(ValueTables, DisplayFrequenciesAreTheListedTable) {
     EXPECT_EQ(t[160], 2000.0);
     EXPECT_EQ(t[192], 5000.0);
     EXPECT_EQ(t[240], 20000.0);
-    // A shifted or mistyped entry breaks the order or strays from the rule.
+    // Checksums of the listed values: a single mistyped entry changes the plain sum, two swapped
+    // entries the weighted one.
+    double sum = 0, weighted = 0;
+    for (int i = 0; i < 241; ++i) {
+        sum += t[i];
+        weighted += i * t[i];
+    }
+    EXPECT_NEAR(sum, 707255.5, 1e-6);
+    EXPECT_NEAR(weighted, 145761081.6, 1e-4);
+    // A shifted entry breaks the order or strays from the rule.
     for (int i = 0; i < 241; ++i) {
         if (i > 0) {
             EXPECT_LT(t[i - 1], t[i]) << i;
