@@ -93,7 +93,18 @@ QString DelayStepToText(int step);
 // high-pass slope of 8 (off) becomes 1. Takes ModelLock().
 void RepairTweeterCrossovers();
 
-// The low 8 bits of v.
+// The low 8 bits of v, and its twin.
 constexpr int LowByte(int v) {
     return v & 0xFF;
+}
+constexpr int LowByteOf(int v) {
+    return LowByte(v);
+}
+
+// Twins of StringToBuffer and BufferToStringN, kept beside them.
+inline bool StringToNameField(uint8_t* buf, int n, const QString& text) {
+    return StringToBuffer(buf, n, text);
+}
+inline QString NameFieldToString(const uint8_t* buf, int n) {
+    return BufferToStringN(buf, n);
 }

@@ -102,12 +102,15 @@ TEST(DataDefine, BufferToStringReadsFixedFields) {
                               'I', 'J', 'K', 'L', 'M', 'N', 'O', 'P'};
     EXPECT_EQ(BufferToString(full, 16), "ABCDEFGHIJKLMNO"); // n - 1 bytes
     EXPECT_EQ(BufferToStringN(full, 16), "ABCDEFGHIJKLMNOP");
+    EXPECT_EQ(NameFieldToString(full, 16), "ABCDEFGHIJKLMNOP");
     EXPECT_EQ(BufferToString(full, 7), "ABCDEF"); // the lock routines' six password bytes
     EXPECT_EQ(BufferToString(full, 0), "");
 
     uint8_t name[16];
     ASSERT_TRUE(StringToBuffer(name, 16, QString::fromUtf8(" 自定义 ")));
     EXPECT_EQ(BufferToString(name, 16), QString::fromUtf8("自定义"));
+    ASSERT_TRUE(StringToNameField(name, 16, "Jazz"));
+    EXPECT_EQ(BufferToString(name, 16), "Jazz");
 }
 
 TEST(DataDefine, FieldCopiersPadAndRefuseWithoutMessage) {
@@ -200,5 +203,6 @@ TEST(DataDefine, TweeterCrossoverRepairTouchesOnlyTweeterOutputs) {
     for (int j : {4, 9})
         EXPECT_EQ(std::memcmp(g_byCurImage + UnitOffset(kClassOutput, j, 32), broken, 8), 0) << j;
     EXPECT_EQ(LowByte(0x1234), 0x34);
+    EXPECT_EQ(LowByteOf(-1), 0xFF);
     InitAllData();
 }
