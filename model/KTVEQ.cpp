@@ -87,12 +87,14 @@ void CKTVEQ::AppendInputCrossovers(int index, int lowPassFreq) {
 void CKTVEQ::InitMicBands(int count, int index, int lowPassFreq) {
     const int first = GetSize();
     AppendBands(count, g_nMusicBandFreqs.data(), kMusicBandCount);
-    CFilter& lowShelf = *m_filters[size_t(first)];
-    lowShelf.SetSlope(0, 1);
-    lowShelf.SetType(kFilterLowShelf);
-    CFilter& highShelf = *m_filters[size_t(first + std::max(count, 0))];
-    highShelf.SetSlope(0, 1);
-    highShelf.SetType(kFilterHighShelf);
+    if (count >= 0) { // a negative count builds no bands to make shelves of
+        CFilter& lowShelf = *m_filters[size_t(first)];
+        lowShelf.SetSlope(0, 1);
+        lowShelf.SetType(kFilterLowShelf);
+        CFilter& highShelf = *m_filters[size_t(first + count)];
+        highShelf.SetSlope(0, 1);
+        highShelf.SetType(kFilterHighShelf);
+    }
     AppendInputCrossovers(index, lowPassFreq);
 }
 

@@ -271,4 +271,9 @@ TEST_F(KTVEQTest, IndexesOutsideTheBank) {
     EXPECT_EQ(eq.GetBandIndexByte(4), 8);
     EXPECT_EQ(eq.GetBandIndexByte(9), 0);
     eq.CalcBandCurve(7);
+
+    CKTVEQ none; // a builder asked for no bands still builds the crossovers
+    none.InitMicBands(-1, 10, 20000);
+    ASSERT_EQ(none.GetSize(), 2);
+    EXPECT_EQ(none[0]->GetType(), 3);
 }
