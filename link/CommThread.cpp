@@ -64,6 +64,14 @@ void CCommLink::CloseUsbDevice() {
 // --- Thread lifecycle -----------------------------------------------------------------------
 
 void CCommLink::CreateCommThread() {
+    CreateThread(&CCommLink::CommThreadProc);
+}
+
+void CCommLink::StartLinkLoop() {
+    CreateThread(&CCommLink::LinkLoopProc);
+}
+
+void CCommLink::CreateThread(ThreadProc proc) {
     if (HasThread()) return;
     if (m_thread.joinable()) m_thread.join();
     m_events = std::make_unique<Events>();
@@ -72,7 +80,7 @@ void CCommLink::CreateCommThread() {
     m_bThreadAlive = 1;
     m_bThreadRunning = 0;
     Events& events = *m_events;
-    m_thread = std::thread([this, &events] { CommThreadProc(events); });
+    m_thread = std::thread([this, &events, proc] { (this->*proc)(events); });
 }
 
 void CCommLink::ResumeCommThread() {
@@ -183,6 +191,42 @@ void CCommLink::CommThreadProc(Events& events) {
     }
 }
 
+void CCommLink::LinkLoopProc(Events& events) {
+    m_bThreadRunning = 1;
+    const CEvent* const waitFor[] = {&events.quit, &events.normal};
+    while (WaitForAnyEvent(waitFor, kWaitForever) != 0) {
+        LinkLoopPass(events);
+        if (m_bLinkLost) events.normal.Reset(); // reported once; idle until stopped
+        Pause(m_timings.passPause);
+    }
+    m_bThreadAlive = 0;
+}
+
+void CCommLink::LinkLoopPass(Events& events) {
+    const bool firmware = g_nStatus[kStatusFirmwareMode] != 0;
+    const Step* firmwareStep = nullptr;
+    switch (g_nLinkType) {
+    case kLinkUsb:
+        if (!firmware) UsbTransaction();
+        firmwareStep = &m_usbFirmwareStep;
+        break;
+    case kLinkWifi:
+        if (!firmware) NetTransaction();
+        firmwareStep = &m_netFirmwareStep;
+        break;
+    case kLinkSerial:
+        // The serial worker exchanges the item; without one there is nobody to wait for.
+        if (SerialTransaction() && m_serialHandOver)
+            m_serialHandOver(events.quit);
+        else
+            Pause(m_timings.noLinkPause);
+        break;
+    default:
+        break;
+    }
+    if (firmware && firmwareStep != nullptr && *firmwareStep) (*firmwareStep)();
+}
+
 void CCommLink::SuspendSelf(Events& events) {
     // After the suspend event, which stays set, a resumed thread suspends again until it is
     // stopped; after SuspendCommThread it goes on.
@@ -257,6 +301,17 @@ bool CCommLink::TakeAttempt(CSendData& head) {
 bool CCommLink::ResendRequested() const {
     const CSendData* head = m_parser.GetQueueHead();
     return head != nullptr && head->GetResend() != 0;
+}
+
+// --- Serial ---------------------------------------------------------------------------------
+
+int CCommLink::SerialTransaction() {
+    if (m_parser.GetQueueCount() == 0) {
+        QueueNextChange(); // it becomes the item in the next pass
+        return 0;
+    }
+    ClearCommFlags();
+    return m_parser.TakeHeadAsSerialItem() ? 1 : 0;
 }
 
 // --- USB ------------------------------------------------------------------------------------

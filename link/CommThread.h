@@ -38,6 +38,9 @@ public:
     // nothing changed); called on the communication thread whenever the queue is empty.
     using ChangeProvider = std::function<SendDataPtr()>;
     using Step = std::function<void()>;
+    // The serial worker's part of a serial step: it exchanges the current serial item with the
+    // device and returns when it is done with it, or at once when the quit event is set.
+    using SerialHandOver = std::function<void(const CEvent& quit)>;
 
     CCommLink(CKTVCommand& parser, CNet_Socket& socket, HidPort& hid,
               const LinkTimings& timings = {});
@@ -56,6 +59,9 @@ public:
     void SetStopHandler(Step handler) { m_stopHandler = std::move(handler); }
     // Receiver of 1178; none (the default) means the registered view target.
     void SetNotifyWnd(CMessageTarget* target) { m_pNotifyWnd = target; }
+    // The serial worker that takes over after each serial step of the second loop; without one
+    // the loop only makes the item current and pauses.
+    void SetSerialHandOver(SerialHandOver handOver) { m_serialHandOver = std::move(handOver); }
 
     // --- USB device (user-interface thread; the write step's reopen also uses it) -----------
     // Opens the HID device at the path; on success the report buffers are cleared and the link
@@ -79,6 +85,12 @@ public:
     // the link is closed for the steps, the stop handler runs, and the result is 1; with 0 nothing
     // more happens and the result is 0.
     int StopCommThread(int forget);
+    // Starts the second loop procedure in place of the communication thread (nothing in the
+    // program starts it): each time it finds the normal-step event set it runs one pass by link
+    // type, the firmware or the normal transaction by status word 17, or the serial step handing
+    // over to the serial worker. It waits for that event without limit and is stopped like the
+    // communication thread.
+    void StartLinkLoop();
 
     // Sets or resets one of the running thread's events (nothing when no thread exists).
     void SetCommEvent(CommEvent event);
@@ -93,6 +105,9 @@ public:
     // One normal transaction; 1 when a reply was completed or the step ended the transaction.
     int UsbTransaction();
     int NetTransaction();
+    // The serial step: with an empty queue it queues the model's next change (0); otherwise the
+    // link-state flags are cleared and the queue head becomes the current serial item (1).
+    int SerialTransaction();
     // Hands the HID input report to the parser.
     int OnUsbReport(int n);
 
@@ -111,7 +126,11 @@ private:
     struct Events;
     using Clock = std::chrono::steady_clock;
 
+    using ThreadProc = void (CCommLink::*)(Events&);
+    void CreateThread(ThreadProc proc);
     void CommThreadProc(Events& events);
+    void LinkLoopProc(Events& events);
+    void LinkLoopPass(Events& events);
     void SuspendSelf(Events& events);
     void NormalStep(Events& events);
     void FirmwareStep(Events& events);
@@ -145,6 +164,7 @@ private:
     Step m_usbFirmwareStep;
     Step m_netFirmwareStep;
     Step m_stopHandler;
+    SerialHandOver m_serialHandOver;
     std::atomic<CMessageTarget*> m_pNotifyWnd{nullptr};
 
     std::unique_ptr<Events> m_events; // the thread's events; none while no thread exists

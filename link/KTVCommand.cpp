@@ -63,9 +63,10 @@ void CKTVCommand::PopHead() {
         if (m_SendQueue.empty()) return;
         head = std::move(m_SendQueue.front());
         m_SendQueue.pop_front();
+        m_pSerialItem = nullptr;
+        g_nStatus[kStatusSerialItem] = 0;
     }
     ClearCommFlags();
-    g_nStatus[kStatusSerialItem] = 0;
 }
 
 void CKTVCommand::ClearQueue() {
@@ -73,6 +74,8 @@ void CKTVCommand::ClearQueue() {
     {
         ModelGuard guard(ModelLock());
         dropped.swap(m_SendQueue);
+        m_pSerialItem = nullptr;
+        g_nStatus[kStatusSerialItem] = 0;
     }
     ResetFrame();
 }
@@ -85,6 +88,18 @@ void CKTVCommand::ResetHead() {
 void CKTVCommand::MarkResend() {
     ModelGuard guard(ModelLock());
     if (!m_SendQueue.empty()) m_SendQueue.front()->SetResend(1);
+}
+
+bool CKTVCommand::TakeHeadAsSerialItem() {
+    ModelGuard guard(ModelLock());
+    m_pSerialItem = m_SendQueue.empty() ? nullptr : m_SendQueue.front().get();
+    g_nStatus[kStatusSerialItem] = m_pSerialItem != nullptr ? 1 : 0;
+    return m_pSerialItem != nullptr;
+}
+
+CSendData* CKTVCommand::GetSerialItem() const {
+    ModelGuard guard(ModelLock());
+    return m_pSerialItem;
 }
 
 // --- Input --------------------------------------------------------------------------------------

@@ -38,7 +38,8 @@ public:
 // the communication thread sends its head, feeds the device's replies to the parser and lets the
 // parser pop the head. Every queue operation takes the model lock (appends may move storage).
 // Only the communication thread pops, and ClearQueue runs only while that thread is stopped, so
-// the head pointer stays valid for the communication thread between its own pops.
+// the head pointer stays valid for the communication thread between its own pops. The queue and
+// the current serial item are guarded by the model lock.
 class CKTVCommand {
 public:
     static constexpr int kFrameBufferSize = 400;
@@ -67,6 +68,14 @@ public:
     void ResetHead();
     // Marks the head as answered with a resend request.
     void MarkResend();
+
+    // --- Current serial item ----------------------------------------------------------------
+    // The serial step makes the queue head the message the serial worker exchanges with the
+    // device; status word 22 is 1 while one is current. Popping the head or clearing the queue
+    // drops it with its message, so the pointer never outlives what it points at. False (and
+    // nothing current) on an empty queue.
+    bool TakeHeadAsSerialItem();
+    CSendData* GetSerialItem() const; // nullptr when none is current
 
     // --- Input ------------------------------------------------------------------------------
     // Each returns 1 when a reply was completed and acted on (the transaction is over), 0 when
@@ -112,6 +121,7 @@ private:
     std::atomic<CMessageTarget*> m_pNotifyWnd{nullptr};
     std::atomic<CProgressTarget*> m_pProgress{nullptr};
     std::deque<std::unique_ptr<CSendData>> m_SendQueue;
+    CSendData* m_pSerialItem = nullptr; // the head while it is the current serial item
 
     int m_nFrameLen = 0;
     uint8_t m_byFrame[kFrameBufferSize] = {};

@@ -258,6 +258,111 @@ TEST_P(CommLinkTest, AReadBackOfAPresetFillsTheCurrentImage) {
     EXPECT_TRUE(std::equal(g_byCurImage + from, g_byCurImage + to, working.begin() + from));
 }
 
+// With an empty queue the first pass only queues the next change; the following pass sends it.
+// The serial step makes the head the current serial item instead, clearing the link-state flags.
+TEST_P(CommLinkTest, AnEmptyQueueFirstOnlyQueuesTheNextChange) {
+    ASSERT_TRUE(OpenLink());
+    auto transaction = [&] { return IsTcp() ? link->NetTransaction() : link->UsbTransaction(); };
+    EXPECT_EQ(transaction(), 0);
+    EXPECT_EQ(parser.GetQueueCount(), 1);
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(device.RequestCount(), 0u);
+    EXPECT_EQ(transaction(), 1);
+    EXPECT_EQ(device.RequestCount(), 1u);
+    EXPECT_EQ(parser.GetQueueCount(), 0);
+
+    g_nLinkType = kLinkSerial;
+    EXPECT_EQ(link->SerialTransaction(), 0);
+    ASSERT_EQ(parser.GetQueueCount(), 1);
+    EXPECT_EQ(parser.GetSerialItem(), nullptr);
+    g_byLinkFlags[kLinkFlagBytes - 1] = 1;
+    EXPECT_EQ(link->SerialTransaction(), 1);
+    EXPECT_EQ(parser.GetSerialItem(), parser.GetQueueHead());
+    EXPECT_EQ(g_nStatus[kStatusSerialItem], 1);
+    EXPECT_EQ(g_byLinkFlags[kLinkFlagBytes - 1], 0);
+    EXPECT_EQ(parser.GetQueueCount(), 1);
+}
+
+// The second loop procedure waits for its step event without limit, then runs the transactions
+// of the link type back to back, until it is stopped.
+TEST_P(CommLinkTest, TheSecondLoopRunsTransactionsWhileItsStepEventIsSet) {
+    ASSERT_TRUE(OpenLink());
+    g_nStatus[kStatusReadyWait] = 1;
+    parser.AddToQueue(BuildReadCommandFrame(kItemReady, 0));
+    parser.AddToQueue(BuildReadCommandFrame(kItemVersion, 0));
+    link->StartLinkLoop();
+    std::this_thread::sleep_for(2 * timings.eventWait);
+    EXPECT_EQ(device.RequestCount(), 0u);
+    link->SetCommEvent(CCommLink::kEventNormal);
+    ASSERT_TRUE(recorder.WaitFor(kMsgDeviceVersion));
+    ASSERT_TRUE(recorder.WaitFor(kMsgDeviceStatus, 3));
+
+    device.SetStandingFault(devsim::Fault{FaultKind::Silent, 0, {}});
+    ASSERT_TRUE(WaitForMoreRequests(device.RequestCount()));
+    const auto start = Clock::now();
+    EXPECT_EQ(link->StopCommThread(1), 1);
+    EXPECT_LT(Clock::now() - start, 100ms);
+    EXPECT_EQ(link->IsThreadAlive(), 0);
+    EXPECT_EQ(recorder.Count(kMsgLinkLost), 0);
+}
+
+// Over the serial link the loop makes each queue head the current serial item and hands over to
+// the serial worker, which here carries it to the emulator and feeds the reply to the parser one
+// byte at a time. A worker still busy when the loop is stopped sees the quit event.
+TEST_F(CommLinkFixture, TheSecondLoopCarriesTheQueueThroughTheSerialWorker) {
+    Build();
+    struct Turn {
+        bool itemIsHead;
+        int statusWord;
+        uint8_t flagByte;
+    };
+    std::vector<Turn> turns; // read after the loop has ended
+    std::atomic<bool> stall{false};
+    link->SetSerialHandOver([&](const CEvent& quit) {
+        CSendData* item = parser.GetSerialItem();
+        turns.push_back({item != nullptr && item == parser.GetQueueHead(),
+                         g_nStatus[kStatusSerialItem], g_byLinkFlags[3]});
+        g_byLinkFlags[3] = 1; // the next step clears it again
+        if (stall) {
+            quit.Wait(5000ms);
+            return;
+        }
+        for (const auto& reply :
+             device.Feed(item->GetData(), static_cast<size_t>(item->GetLength())))
+            for (const uint8_t byte : reply.bytes)
+                if (parser.OnByte(byte) == 1) break;
+    });
+    g_nLinkType = kLinkSerial;
+    g_nStatus[kStatusReadyWait] = 1;
+    parser.AddToQueue(BuildReadCommandFrame(kItemReady, 0));
+    parser.AddToQueue(BuildReadCommandFrame(kItemVersion, 0));
+    link->StartLinkLoop();
+    link->SetCommEvent(CCommLink::kEventNormal);
+    ASSERT_TRUE(recorder.WaitFor(kMsgDeviceVersion));
+    ASSERT_TRUE(recorder.WaitFor(kMsgDeviceStatus, 3));
+
+    stall = true;
+    std::this_thread::sleep_for(30ms);
+    const auto start = Clock::now();
+    EXPECT_EQ(link->StopCommThread(1), 1);
+    EXPECT_LT(Clock::now() - start, 100ms);
+    EXPECT_EQ(parser.GetSerialItem(), parser.GetQueueHead()); // the stalled item stays current
+
+    const auto requests = device.Requests();
+    ASSERT_GE(requests.size(), 5u);
+    EXPECT_TRUE(IsItemRead(requests[0], kItemReady));
+    EXPECT_TRUE(IsItemRead(requests[1], kItemVersion));
+    EXPECT_TRUE(IsItemRead(requests[2], kItemStatus));
+    for (const Turn& turn : turns) {
+        EXPECT_TRUE(turn.itemIsHead);
+        EXPECT_EQ(turn.statusWord, 1);
+        EXPECT_EQ(turn.flagByte, 0);
+    }
+    parser.ClearQueue();
+    EXPECT_EQ(parser.GetSerialItem(), nullptr);
+    EXPECT_EQ(g_nStatus[kStatusSerialItem], 0);
+}
+
 // --- Losing the link ------------------------------------------------------------------------
 
 // Over USB the read waits one report time-out; over TCP the message is first sent again after a
@@ -611,5 +716,14 @@ TEST_F(UsbLinkTest, TheFirmwareStepRunsInFirmwareModeUntilTheUpdateIsDone) {
     const int steps = usbSteps;
     std::this_thread::sleep_for(2 * timings.eventWait);
     EXPECT_EQ(usbSteps, steps);
+    link->StopCommThread(1);
+
+    // The second loop runs the firmware step too, on its own step event.
+    g_bUpdateDone = 0;
+    usbSteps = 0;
+    link->StartLinkLoop();
+    link->SetCommEvent(CCommLink::kEventNormal);
+    ASSERT_TRUE(WaitUntil([&] { return usbSteps >= 3; }));
+    EXPECT_EQ(device.RequestCount(), 0u);
     link->StopCommThread(1);
 }

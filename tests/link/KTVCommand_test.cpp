@@ -471,6 +471,27 @@ TEST_F(ParserTest, NotifyWindowOverridesTheViewTarget) {
 
 // --- Queue --------------------------------------------------------------------------------------
 
+// The current serial item is the head until the head is popped or the queue cleared.
+TEST_F(ParserTest, SerialItemGoesWithTheHead) {
+    EXPECT_FALSE(parser.TakeHeadAsSerialItem());
+    EXPECT_EQ(parser.GetSerialItem(), nullptr);
+    for (const bool clear : {false, true}) {
+        SCOPED_TRACE(clear);
+        CSendData* head = Queue();
+        Queue();
+        ASSERT_TRUE(parser.TakeHeadAsSerialItem());
+        EXPECT_EQ(parser.GetSerialItem(), head);
+        EXPECT_EQ(g_nStatus[kStatusSerialItem], 1);
+        if (clear)
+            parser.ClearQueue();
+        else
+            EXPECT_EQ(Net(Reply('Q', 0, 9, 4, 0, {})), 1);
+        EXPECT_EQ(parser.GetSerialItem(), nullptr);
+        EXPECT_EQ(g_nStatus[kStatusSerialItem], 0);
+        parser.ClearQueue();
+    }
+}
+
 TEST_F(ParserTest, QueueKeepsOrderAndResetsTheFrameOnClear) {
     EXPECT_EQ(parser.GetQueueHead(), nullptr);
     parser.PopHead(); // empty: nothing happens
