@@ -4,6 +4,7 @@
 #include "LinkState.h"
 #include "ParamImage.h"
 
+#include <QBuffer>
 #include <cstring>
 
 // --- Records ------------------------------------------------------------------------------------
@@ -35,9 +36,28 @@ void PutBands(uint8_t* record, const CKTVEQ& eq, int count) {
 
 // --- Bank operations ----------------------------------------------------------------------------
 
-void SetBankChanged(CKTVEQ& eq, int v) {
+void TrackBankRefFreq(CKTVEQ& eq, int v) {
     for (int i = 0; i < eq.GetSize(); ++i)
-        eq[i]->SetChanged(v);
+        eq[i]->TrackRefFreq(v);
+}
+
+void LoadBankOrKeep(CKTVEQ& eq, CArchive& ar) {
+    QByteArray saved;
+    {
+        QBuffer buffer(&saved);
+        buffer.open(QIODevice::WriteOnly);
+        CArchive backup(buffer, CArchive::store);
+        eq.Serialize(backup);
+    }
+    try {
+        eq.Serialize(ar);
+    } catch (const CArchiveException&) {
+        QBuffer buffer(&saved);
+        buffer.open(QIODevice::ReadOnly);
+        CArchive restore(buffer, CArchive::load);
+        eq.Serialize(restore);
+        throw;
+    }
 }
 
 void SetBandsBypass(CKTVEQ& eq, int count, int v) {

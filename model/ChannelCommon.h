@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Archive.h"
 #include "FrameSink.h"
 #include "KTVEQ.h"
 #include "ModelLock.h"
@@ -7,6 +8,8 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <vector>
 
 // Pieces that the microphone input, the music inputs and the effect block share: their records in
 // the current image, the bank operations over a range of their filters, the name unit and the
@@ -40,9 +43,47 @@ SendDataPtr WriteRecordUnit(int dataClass, int channel, int unit, int send, Writ
 
 // --- Bank operations ----------------------------------------------------------------------------
 
-// Changed flag of every filter := v, the reference frequencies untouched: clearing marks must not
-// move a reference the device has not received.
-void SetBankChanged(CKTVEQ& eq, int v);
+// CFilter::TrackRefFreq(v) on every filter: a filter on its reference takes v as its mark; one
+// whose reference has not yet reached its frequency steps toward it and stays marked, so that
+// clearing the marks never drops a frequency the device has not yet received.
+void TrackBankRefFreq(CKTVEQ& eq, int v);
+
+// Loads the bank from an archive. When the archive ends or fails inside it, the bank is put back
+// as it was and the exception goes on, so that a damaged archive changes nothing.
+void LoadBankOrKeep(CKTVEQ& eq, CArchive& ar);
+
+// The archive form of the inputs and the effect block: a name, 32-bit values, then the bank.
+// Storing copies name and values under ModelLock(). Loading reads the whole archive first and
+// only then takes the name and the values under ModelLock() and runs `loaded` there, so that an
+// archive that ends early changes nothing.
+template <typename Loaded>
+void SerializeNameValuesBank(CArchive& ar, QString& name, std::span<int* const> values, CKTVEQ& eq,
+                             Loaded&& loaded) {
+    QString text;
+    std::vector<int32_t> stored(values.size());
+    if (ar.IsStoring()) {
+        {
+            ModelGuard lock(ModelLock());
+            text = name;
+            for (size_t i = 0; i < values.size(); ++i)
+                stored[i] = *values[i];
+        }
+        ar << text;
+        for (int32_t v : stored)
+            ar << v;
+        eq.Serialize(ar);
+        return;
+    }
+    ar >> text;
+    for (int32_t& v : stored)
+        ar >> v;
+    LoadBankOrKeep(eq, ar);
+    ModelGuard lock(ModelLock());
+    name = text;
+    for (size_t i = 0; i < values.size(); ++i)
+        *values[i] = stored[i];
+    loaded();
+}
 // CFilter::SetGlobalBypass(v) on filters 0..count-1.
 void SetBandsBypass(CKTVEQ& eq, int count, int v);
 // True when every filter 0..count-1 is bypassed or flat.

@@ -5,7 +5,6 @@
 #include "ModelLock.h"
 #include "ParamImage.h"
 
-#include <algorithm>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -13,8 +12,8 @@
 namespace {
 
 // Record bytes.
-constexpr int kCrossoverByte = 120;
-constexpr int kNameByte = 144;
+constexpr int kCrossoverByte = kUnitSize * CEffect_Data::kCrossoverUnit; // 120
+constexpr int kNameByte = kUnitSize * CEffect_Data::kNameUnit;           // 144
 
 // The bank: bands 0..2, crossovers carrying band index 8, the low-pass at 20 kHz.
 constexpr int kBankCount = 2;
@@ -122,7 +121,7 @@ void CEffect_Data::SetAllDirty(int v) {
     m_bNameChanged = v;
     m_bEchoChanged = v;
     m_bReverbChanged = v;
-    SetBankChanged(m_EQ, v);
+    TrackBankRefFreq(m_EQ, v);
 }
 
 void CEffect_Data::SetAllBandsBypass(int v) {
@@ -180,7 +179,7 @@ SendDataPtr CEffect_Data::SendReverbGroup() {
 }
 
 SendDataPtr CEffect_Data::SendCrossover(int send) {
-    return WriteUnit(kCrossoverFrameUnit, send, [this](uint8_t* r) { WriteCrossover(r); });
+    return WriteUnit(kCrossoverUnit, send, [this](uint8_t* r) { WriteCrossover(r); });
 }
 
 SendDataPtr CEffect_Data::SendBand(int i, int unit) {
@@ -246,27 +245,7 @@ void CEffect_Data::Serialize(CArchive& ar) {
     for (const Field& f : kFields)
         if (f.archived) values.push_back(&(this->*f.member));
     values.push_back(&m_bEqBypassed);
-    std::vector<int32_t> stored(values.size());
-    QString name;
-    if (ar.IsStoring()) {
-        {
-            ModelGuard lock(ModelLock());
-            name = m_strName;
-            std::transform(values.begin(), values.end(), stored.begin(), [](int* p) { return *p; });
-        }
-        ar << name;
-        for (int32_t v : stored)
-            ar << v;
-    } else {
-        ar >> name;
-        for (int32_t& v : stored)
-            ar >> v;
-        ModelGuard lock(ModelLock());
-        m_strName = name;
-        for (size_t i = 0; i < values.size(); ++i)
-            *values[i] = stored[i];
-    }
-    m_EQ.Serialize(ar);
+    SerializeNameValuesBank(ar, m_strName, values, m_EQ, [] {});
 }
 
 // --- Texts --------------------------------------------------------------------------------------

@@ -23,9 +23,10 @@
 //   the name (144..151, at most 7 bytes, zero-filled).
 // Echo and reverb values are written as their low byte and read back unsigned.
 //
-// The frames of the block name their units by the unit fields (crossover 8, echo 9, reverb 10,
-// name 11); the frame builder copies unit x 8 of the record, so these frames carry record bytes
-// 64..95, not the bytes the writers fill. Nothing sends them.
+// A unit frame carries the 8 bytes at unit x 8 of the record, so the frames of the block address
+// the units the writers fill: crossover 15, echo group 16, reverb group 17, name 18 (the unit
+// fields start there). The whole-block frame of the link carries bytes 0..95 only. Nothing in the
+// program sends these frames.
 //
 // Threads: as the inputs: values the writers read change under ModelLock(), the writers read them
 // and write the image under it, the changed flags are atomics.
@@ -37,7 +38,10 @@ public:
     static constexpr int kBandCount = 3;
     static constexpr int kHighPassElement = 3;
     static constexpr int kLowPassElement = 4;
-    static constexpr int kCrossoverFrameUnit = 8;
+    static constexpr int kCrossoverUnit = 15;
+    static constexpr int kEchoUnit = 16;
+    static constexpr int kReverbUnit = 17;
+    static constexpr int kNameUnit = 18;
 
     // Builds the bank: (2, 8, 20000).
     CEffect_Data();
@@ -105,7 +109,7 @@ public:
     CFilter* GetLPF() const; // element 4
 
     // --- Group operations ---------------------------------------------------------------------
-    // The three changed flags and the changed flag of every filter := v; references stay.
+    // The three changed flags := v, then CFilter::TrackRefFreq(v) on all five filters.
     void SetAllDirty(int v);
     // CFilter::SetGlobalBypass(v) on all five elements.
     void SetAllBandsBypass(int v);
@@ -124,7 +128,7 @@ public:
     SendDataPtr SendName();
     SendDataPtr SendEchoGroup();
     SendDataPtr SendReverbGroup();
-    // The crossovers; the frame of unit 8, or none when `send` is 0.
+    // The crossovers; the frame of unit 15, or none when `send` is 0.
     SendDataPtr SendCrossover(int send);
     // Band i (0..2) into unit i; the frame of `unit`.
     SendDataPtr SendBand(int i, int unit);
@@ -150,7 +154,7 @@ public:
     // Name, echo balance, echo delay, echo parameters 3..5, reverb time, reverb parameters 2..4,
     // reverb delay, EQ bypassed (32 bits each), then the bank. Reverb parameter 5, the units,
     // flags, channel and colours are not archived. A truncated archive throws and leaves the
-    // values before the bank unchanged.
+    // block as it was, the bank included.
     void Serialize(CArchive& ar);
 
     // --- Texts --------------------------------------------------------------------------------
@@ -184,20 +188,20 @@ private:
     void SetValue(int& field, int v, ChangeFlag& flag);
 
     QString m_strName = QStringLiteral("Effect");
-    int m_nNameUnit = 11;
+    int m_nNameUnit = kNameUnit;
     int m_nEchoBalance = 20;
     int m_nEchoDelay = 84;
     int m_nEchoParam4 = 68;
     int m_nEchoParam5 = 0;
     int m_nEchoParam3 = 50;
-    int m_nEchoUnit = 9;
+    int m_nEchoUnit = kEchoUnit;
     int m_nReverbParam5 = 50;
     int m_nReverbTime = 18;
     int m_nReverbParam2 = 50;
     int m_nReverbParam3 = 0;
     int m_nReverbParam4 = 40;
     int m_nReverbDelay = 0;
-    int m_nReverbUnit = 10;
+    int m_nReverbUnit = kReverbUnit;
     CKTVEQ m_EQ;
     CChannelCurve m_curve;
     int m_nChannel = 0;

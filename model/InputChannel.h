@@ -47,7 +47,8 @@ public:
     virtual ~CInputChannel() = default;
 
     // --- Marking setters ----------------------------------------------------------------------
-    // Gain as stored and sent; muted := (gain == 0). Level changed.
+    // Gain as stored and sent; muted := (gain == 0), for the music inputs too, so that a muted
+    // flag loaded from an archive never outlives the next gain. Level changed.
     void SetGain(int gain);
     void SetOn(int on);       // level changed
     void SetPhase(int phase); // level changed
@@ -107,8 +108,8 @@ public:
     CFilter* GetLPF() const; // the last element
 
     // --- Group operations ---------------------------------------------------------------------
-    // The four changed flags and the changed flag of every filter := v. References stay where
-    // they are, so a band still on its way to its frequency is not moved without being sent.
+    // The four changed flags := v, then CFilter::TrackRefFreq(v) on every filter: a band still on
+    // its way to its frequency stays marked, so clearing never drops it.
     void SetAllDirty(int v);
     // CFilter::SetGlobalBypass(v) on the bands (and the crossovers where the layout says so).
     void SetAllBandsBypass(int v);

@@ -129,13 +129,16 @@ public:
     void LoadFromImage(const uint8_t* image, int mode);
     // Writes every channel into the current image without frames (output name units stay).
     void StoreToImage();
-    // Clears every pending change of the tree (the outputs' name flags stay; filters keep their
-    // reference frequencies), then the pending system_data request := flag and the pending
-    // pc_source_set request := 0. Values are not touched.
+    // Clears every pending change of the tree (the outputs' name flags stay, and so do the marks
+    // of filters whose reference frequency has not yet reached their frequency), then the pending
+    // system_data request := flag and the pending pc_source_set request := 0. Values and the
+    // image are not touched.
     void Reset(int flag);
 
     void SetOutputsGraphRect(const QRect& rect);
     void SetMusicGraphRect(const QRect& rect);
+    // Both at once with one rectangle; the graph lays the two out separately.
+    void SetGraphRect(const QRect& rect);
 
     // g_byCrossoverTable[j] := the crossover record of output j.
     void SaveCrossoversToTable();

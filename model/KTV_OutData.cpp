@@ -7,7 +7,6 @@
 #include "ParamImage.h"
 #include "SpeakerType.h"
 
-#include <QBuffer>
 #include <QtGlobal>
 #include <algorithm>
 #include <cstring>
@@ -210,7 +209,7 @@ void CKTV_OutData::SetAllDirty(int v) {
     for (ChangeFlag* flag : {&m_bLevelChanged, &m_bGeneralChanged, &m_bLimiterChanged,
                              &m_bMixBChanged, &m_bMixAChanged})
         flag->store(v);
-    SetBankChanged(m_EQ, v);
+    TrackBankRefFreq(m_EQ, v);
 }
 
 // --- Getters -----------------------------------------------------------------------------------
@@ -633,23 +632,7 @@ void CKTV_OutData::Serialize(CArchive& ar) {
     ar >> a.name >> a.on >> a.polarity >> a.gain >> a.delay >> a.speakerType >> a.inputLeft >>
         a.inputRight >> a.thirdLevel >> a.level >> a.attack >> a.threshold >> a.release >>
         a.eqBypassed;
-    // The bank loads filter by filter; keep its state so that a short archive changes nothing.
-    QByteArray saved;
-    {
-        QBuffer buffer(&saved);
-        buffer.open(QIODevice::WriteOnly);
-        CArchive backup(buffer, CArchive::store);
-        m_EQ.Serialize(backup);
-    }
-    try {
-        m_EQ.Serialize(ar);
-    } catch (const CArchiveException&) {
-        QBuffer buffer(&saved);
-        buffer.open(QIODevice::ReadOnly);
-        CArchive restore(buffer, CArchive::load);
-        m_EQ.Serialize(restore);
-        throw;
-    }
+    LoadBankOrKeep(m_EQ, ar); // a short archive changes nothing
     ModelGuard lock(ModelLock());
     m_strName = a.name;
     m_byOn = a.on;

@@ -134,8 +134,9 @@ public:
     bool TakeMixBDirty() { return TakeMark(m_bMixBChanged); }
     // True when either crossover is marked; each marked crossover takes one reference step.
     bool TakeCrossoverDirty();
-    // Level, general, limiter, mix B and mix A flags := v (the name flag stays); every filter's
-    // changed flag := v without moving its reference frequency.
+    // Level, general, limiter, mix B and mix A flags := v (the name flag stays); then
+    // CFilter::TrackRefFreq(v) on every filter, so a filter whose reference has not yet reached
+    // its frequency stays marked.
     void SetAllDirty(int v);
 
     // --- Getters -----------------------------------------------------------------------------

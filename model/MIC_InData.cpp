@@ -178,27 +178,28 @@ void CMIC_InData::Serialize(CArchive& ar) {
         ar << threshold;
         for (int32_t v : last)
             ar << v;
-    } else {
-        QString name;
-        int32_t first[std::size(before)], last[std::size(after)];
-        int16_t threshold = 0;
-        ar >> name;
-        for (int32_t& v : first)
-            ar >> v;
-        ar >> threshold;
-        for (int32_t& v : last)
-            ar >> v;
-        const NameBuffer fitted = FitName(name);
-        ModelGuard lock(ModelLock());
-        m_szName = fitted;
-        for (size_t i = 0; i < std::size(before); ++i)
-            *before[i] = first[i];
-        StoreGain(first[kGainIndex]);
-        StoreThreshold(threshold);
-        for (size_t i = 0; i < std::size(after); ++i)
-            *after[i] = last[i];
+        m_EQ.Serialize(ar);
+        return;
     }
-    m_EQ.Serialize(ar);
+    QString name;
+    int32_t first[std::size(before)], last[std::size(after)];
+    int16_t threshold = 0;
+    ar >> name;
+    for (int32_t& v : first)
+        ar >> v;
+    ar >> threshold;
+    for (int32_t& v : last)
+        ar >> v;
+    LoadBankOrKeep(m_EQ, ar); // the values change only once the whole archive has been read
+    const NameBuffer fitted = FitName(name);
+    ModelGuard lock(ModelLock());
+    m_szName = fitted;
+    for (size_t i = 0; i < std::size(before); ++i)
+        *before[i] = first[i];
+    StoreGain(first[kGainIndex]);
+    StoreThreshold(threshold);
+    for (size_t i = 0; i < std::size(after); ++i)
+        *after[i] = last[i];
 }
 
 // --- Texts --------------------------------------------------------------------------------------

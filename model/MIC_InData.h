@@ -70,7 +70,7 @@ public:
     // Name (a string of at most 8 bytes), level, on/off, phase, EQ fixed-frequency, gain, delay,
     // gate (32 bits), limiter threshold (16 bits), attack, release, EQ bypassed (32 bits), then
     // the bank. Loading sets muted := (gain == 0). A truncated archive throws and leaves the
-    // values before the bank unchanged.
+    // input as it was, the bank included.
     void Serialize(CArchive& ar);
 
     // --- Texts --------------------------------------------------------------------------------

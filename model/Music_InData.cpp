@@ -89,32 +89,7 @@ void CMusic_InData::Serialize(CArchive& ar) {
                            &m_nLimiterThreshold,
                            &m_nLimiterAttack,
                            &m_nLimiterRelease};
-    constexpr int kGainIndex = 2;
-    if (ar.IsStoring()) {
-        QString name;
-        int32_t stored[std::size(values)];
-        {
-            ModelGuard lock(ModelLock());
-            name = m_strName;
-            for (size_t i = 0; i < std::size(values); ++i)
-                stored[i] = *values[i];
-        }
-        ar << name;
-        for (int32_t v : stored)
-            ar << v;
-    } else {
-        QString name;
-        int32_t loaded[std::size(values)];
-        ar >> name;
-        for (int32_t& v : loaded)
-            ar >> v;
-        ModelGuard lock(ModelLock());
-        m_strName = name;
-        for (size_t i = 0; i < std::size(values); ++i)
-            *values[i] = loaded[i];
-        StoreGain(loaded[kGainIndex]);
-    }
-    m_EQ.Serialize(ar);
+    SerializeNameValuesBank(ar, m_strName, values, m_EQ, [this] { StoreGain(m_nGain); });
 }
 
 // --- Texts --------------------------------------------------------------------------------------

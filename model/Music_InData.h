@@ -39,7 +39,9 @@ public:
 
     // Reads a 288-byte record: bands, the level unit (the fixed-frequency value is given to bands
     // 0..30), the crossovers (unmarked, references on their frequencies), gate and limiter. The
-    // name and the changed flags stay; muted follows the gain read.
+    // name and the changed flags stay. Muted follows the gain read, as it follows every gain the
+    // setter stores: a muted flag left over from an archive with gain 0 would otherwise keep
+    // sending gain 0 for a record whose gain is not 0.
     void LoadFromImage(const uint8_t* record);
 
     // Copies name, gain, limiter, on/off, phase, delay and the bands; not the gate, the
@@ -48,7 +50,7 @@ public:
 
     // Name, on/off, phase, gain, delay, gate, limiter threshold, attack, release (32 bits each),
     // then the bank. Loading sets muted := (gain == 0). A truncated archive throws and leaves the
-    // values before the bank unchanged.
+    // input as it was, the bank included.
     void Serialize(CArchive& ar);
 
     // --- Texts --------------------------------------------------------------------------------

@@ -13,9 +13,10 @@ protected:
 TEST_F(EffectDataTest, NewBlockHasTheDefaults) {
     CEffect_Data fx;
     EXPECT_EQ(fx.GetName(), "Effect");
-    EXPECT_EQ(fx.GetNameUnit(), 11);
-    EXPECT_EQ(fx.GetEchoUnit(), 9);
-    EXPECT_EQ(fx.GetReverbUnit(), 10);
+    // The frame units of the groups are the record units that hold them.
+    EXPECT_EQ(fx.GetNameUnit(), 18);
+    EXPECT_EQ(fx.GetEchoUnit(), 16);
+    EXPECT_EQ(fx.GetReverbUnit(), 17);
     const std::vector<std::pair<int, int>> values = {
         {fx.GetEchoBalance(), 20},  {fx.GetEchoDelay(), 84},   {fx.GetEchoParam3(), 50},
         {fx.GetEchoParam4(), 68},   {fx.GetEchoParam5(), 0},   {fx.GetReverbTime(), 18},
@@ -97,7 +98,8 @@ TEST_F(EffectDataTest, SettersStoreAndMarkTheirGroup) {
     }
 }
 
-// Field -> record bytes: each writer changes exactly its own bytes of the effect record.
+// Field -> record bytes: each writer changes exactly its own bytes of the effect record, and its
+// frame carries the unit that holds them.
 TEST_F(EffectDataTest, WritersChangeOnlyTheirBytes) {
     struct Case {
         const char* name;
@@ -106,14 +108,14 @@ TEST_F(EffectDataTest, WritersChangeOnlyTheirBytes) {
         std::vector<int> bytes;
     };
     const std::vector<Case> cases = {
-        {"echo", [](CEffect_Data& f) { return f.SendEchoGroup(); }, 9, {128, 129, 130, 131, 134}},
+        {"echo", [](CEffect_Data& f) { return f.SendEchoGroup(); }, 16, {128, 129, 130, 131, 134}},
         {"reverb",
          [](CEffect_Data& f) { return f.SendReverbGroup(); },
-         10,
+         17,
          {136, 137, 138, 139, 140, 143}},
-        {"crossover", [](CEffect_Data& f) { return f.SendCrossover(1); }, 8, Range(120, 127)},
-        {"name", [](CEffect_Data& f) { return f.SendName(); }, 11, Range(144, 151)},
-        {"band 2", [](CEffect_Data& f) { return f.SendBand(2, 5); }, 5, Range(16, 23)},
+        {"crossover", [](CEffect_Data& f) { return f.SendCrossover(1); }, 15, Range(120, 127)},
+        {"name", [](CEffect_Data& f) { return f.SendName(); }, 18, Range(144, 151)},
+        {"band 2", [](CEffect_Data& f) { return f.SendBand(2, 2); }, 2, Range(16, 23)},
     };
     CEffect_Data fx;
     for (const Case& c : cases) {
@@ -130,6 +132,9 @@ TEST_F(EffectDataTest, WritersChangeOnlyTheirBytes) {
         EXPECT_EQ(f.kind, 'P');
         EXPECT_EQ(f.a, kClassEffect);
         EXPECT_EQ(f.c, c.unit);
+        EXPECT_EQ(Bytes(f.unit.begin(), f.unit.end()), At(Record() + 8 * c.unit, 8));
+        for (int b : c.bytes)
+            EXPECT_EQ(b / 8, c.unit) << "byte " << b << " lies outside the frame's unit";
     }
     EXPECT_FALSE(fx.SendCrossover(0));
 
@@ -253,9 +258,13 @@ TEST_F(EffectDataTest, ArchiveRoundTripKeepsReverbParameter5) {
     EXPECT_EQ(back.GetReverbParam5(), 77); // not archived
     EXPECT_EQ(back.GetEQ().GetBandData(0), fx.GetEQ().GetBandData(0));
 
+    // An archive that ends early, in the values or in the bank, changes nothing.
     CEffect_Data kept;
-    EXPECT_THROW(Load(kept, archive.left(30)), CArchiveException);
-    EXPECT_EQ(kept.GetName(), "Effect");
+    const QByteArray before = Store(kept);
+    for (const qsizetype cut : {qsizetype(30), archive.size() - 1}) {
+        EXPECT_THROW(Load(kept, archive.left(cut)), CArchiveException) << cut;
+        EXPECT_EQ(Store(kept), before) << cut;
+    }
     EXPECT_EQ(kept.GetEchoBalance(), 20);
 }
 
@@ -269,8 +278,9 @@ TEST_F(EffectDataTest, GroupOperationsAndCurve) {
     const int ref = fx.GetBand(0)->GetRefFreq();
     fx.SetAllDirty(0);
     EXPECT_EQ(fx.GetEchoDirty() + fx.GetReverbDirty() + fx.GetNameDirty(), 0);
-    EXPECT_EQ(fx.GetBand(0)->IsChanged(), 0);
-    EXPECT_EQ(fx.GetBand(0)->GetRefFreq(), ref);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(fx.GetBand(i)->IsChanged(), i == 0 ? 1 : 0) << i; // band 0 is on its way
+    EXPECT_EQ(fx.GetBand(0)->GetRefFreq(), 2 * ref);
     fx.SetAllDirty(1);
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(fx.GetBand(i)->IsChanged(), 1) << i;

@@ -257,13 +257,15 @@ TEST_F(KTVDataTest, ResetClearsTheMarksAndSetsTheSystemRequestsButKeepsEveryValu
 
         data.Reset(flag);
 
-        // Only the outputs' name flags survive a reset.
-        EXPECT_THAT(ParamSetMarks(data), ElementsAre("out2.name"));
+        // Only the outputs' name flags survive a reset, and the filters whose reference is still
+        // on its way to their frequency (a band and a high-pass): their last steps must not be
+        // lost.
+        EXPECT_THAT(ParamSetMarks(data), ElementsAre("out2.name", "out4.band17", "out9.band31"));
         EXPECT_EQ(g_nStatus[kStatusSystemDataPending].load(), flag);
         EXPECT_EQ(g_nStatus[kStatusSourceSetPending].load(), 0);
-        // Nothing is restored, moved or written.
+        // Nothing is restored or written.
         EXPECT_EQ(band.GetFreq(), 4000);
-        EXPECT_EQ(band.GetRefFreq(), 1000);
+        EXPECT_EQ(band.GetRefFreq(), 2000);
         EXPECT_EQ(data.GetOutData(5)->GetThreshold(), 300);
         EXPECT_EQ(data.GetOutData(11)->GetGain(), 211);
         EXPECT_EQ(data.GetEffectData()->GetEchoBalance(), 70);
@@ -343,4 +345,21 @@ TEST_F(KTVDataTest, GraphRectsReachTheirOwnChannelsOnly) {
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(data.GetMusicInData(i)->GetGraphWidth(), 300);
     EXPECT_EQ(data.GetOutData(0)->GetGraphWidth(), 600);
+
+    data.SetGraphRect(QRect(0, 0, 500, 200));
+    EXPECT_EQ(data.GetOutData(11)->GetGraphHeight(), 200);
+    EXPECT_EQ(data.GetMusicInData(3)->GetGraphHeight(), 200);
+}
+
+// The view's first load reads the output names from the name units of the start-up image, which
+// hold none; output 0's unit holds the data-lock bytes and is never read as a name.
+TEST_F(KTVDataTest, StartUpLoadTakesTheOutputNamesFromTheNameUnits) {
+    CKTV_Data data;
+    Image image = CurrentImage();
+    const char rear[8] = {' ', 'R', 'e', 'a', 'r', 0, 0, 0};
+    std::memcpy(image.data() + RecordBase(kClassOutput, 3) + 288, rear, 8);
+    data.LoadFromImage(image.data(), 0);
+    for (int j = 0; j < 12; ++j)
+        EXPECT_EQ(data.GetOutData(j)->GetName(), j == 0 ? "FL" : j == 3 ? "Rear" : "") << j;
+    EXPECT_THAT(ParamSetMarks(data), IsEmpty());
 }

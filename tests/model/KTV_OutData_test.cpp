@@ -401,7 +401,8 @@ TEST_F(OutDataTest, CrossoverMarksLeaveByReferenceSteps) {
     EXPECT_EQ(Bytes(record, 8), Bytes(Record(2) + 256, 8));
 }
 
-TEST_F(OutDataTest, SetAllDirtyClearsMarksWithoutSteppingReferences) {
+// Clearing the marks never drops a band whose reference has not yet reached its frequency.
+TEST_F(OutDataTest, SetAllDirtyKeepsBandsOnTheirWayMarked) {
     CKTV_OutData& out = MakeOutput(0);
     g_bAutoSend = 1;
     out.SetName("x");
@@ -419,13 +420,13 @@ TEST_F(OutDataTest, SetAllDirtyClearsMarksWithoutSteppingReferences) {
                   out.IsLevelDirty(),
               0);
     EXPECT_EQ(out.IsNameDirty(), 1);
-    EXPECT_EQ(out.GetBand(5)->IsChanged(), 0);
-    EXPECT_EQ(out.GetBand(5)->GetRefFreq(), ref);
+    for (int i = 0; i < out.GetEQ().GetSize(); ++i)
+        EXPECT_EQ(out.GetBand(i)->IsChanged(), i == 5 ? 1 : 0) << i;
+    EXPECT_EQ(out.GetBand(5)->GetRefFreq(), 2 * ref); // one step toward 1000 Hz
 
     out.SetAllDirty(1);
     for (int i = 0; i < out.GetEQ().GetSize(); ++i)
         EXPECT_EQ(out.GetBand(i)->IsChanged(), 1) << i;
-    EXPECT_EQ(out.GetBand(5)->GetRefFreq(), ref);
 }
 
 TEST_F(OutDataTest, LimiterEditsReachTheLinkedOutputsWithoutFurtherCopies) {

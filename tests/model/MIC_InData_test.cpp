@@ -304,10 +304,14 @@ TEST_F(MicInDataTest, ArchiveRoundTripRestoresTheArchivedFields) {
     EXPECT_EQ(back->GetEQ().GetBandData(6), mic->GetEQ().GetBandData(6));
     EXPECT_EQ(Store(*back), archive);
 
+    // An archive that ends early, in the values or in the bank, changes nothing.
     auto kept = MakeMic();
-    EXPECT_THROW(Load(*kept, archive.left(20)), CArchiveException);
+    const QByteArray before = Store(*kept);
+    for (const qsizetype cut : {qsizetype(20), archive.size() - 1}) {
+        EXPECT_THROW(Load(*kept, archive.left(cut)), CArchiveException) << cut;
+        EXPECT_EQ(Store(*kept), before) << cut;
+    }
     EXPECT_EQ(kept->GetName(), "Mic 1");
-    EXPECT_EQ(kept->GetLevel(), 0);
 }
 
 TEST_F(MicInDataTest, GroupOperationsCoverAllElevenElements) {
@@ -318,8 +322,12 @@ TEST_F(MicInDataTest, GroupOperationsCoverAllElevenElements) {
     const int ref = mic->GetHPF()->GetRefFreq();
     mic->SetAllDirty(0);
     EXPECT_EQ(mic->GetLevelDirty(), 0);
+    EXPECT_EQ(mic->GetHPF()->IsChanged(), 1); // still on its way to 200 Hz
+    EXPECT_EQ(mic->GetHPF()->GetRefFreq(), 2 * ref);
+    EXPECT_EQ(mic->GetLPF()->IsChanged(), 0);
+    mic->GetHPF()->SetFreq(200, 0); // the reference arrives: the next clear takes the mark
+    mic->SetAllDirty(0);
     EXPECT_EQ(mic->GetHPF()->IsChanged(), 0);
-    EXPECT_EQ(mic->GetHPF()->GetRefFreq(), ref);
 
     EXPECT_EQ(mic->UpdateEqBypass(), 1);
     mic->GetLPF()->SetFreq(10000, 0);

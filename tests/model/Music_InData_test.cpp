@@ -331,18 +331,23 @@ TEST_F(MusicInDataTest, ArchiveRoundTripRestoresTheArchivedFields) {
     EXPECT_EQ(Store(*back), archive);
 }
 
+// An archive that ends early, in the values or in the bank, changes nothing.
 TEST_F(MusicInDataTest, TruncatedArchiveThrowsAndKeepsTheValues) {
     auto source = MakeInput();
     source->SetGain(100);
+    source->GetBand(30)->SetGainIndex(250);
     const QByteArray archive = Store(*source);
     auto in = MakeInput();
-    EXPECT_THROW(Load(*in, archive.left(12)), CArchiveException);
-    EXPECT_EQ(in->GetName(), "Music 1");
+    const QByteArray before = Store(*in);
+    for (const qsizetype cut : {qsizetype(12), archive.size() - 1}) {
+        EXPECT_THROW(Load(*in, archive.left(cut)), CArchiveException) << cut;
+        EXPECT_EQ(Store(*in), before) << cut;
+    }
     EXPECT_EQ(in->GetGain(), 600);
 }
 
-// Clearing marks leaves a band's reference where the device last got it.
-TEST_F(MusicInDataTest, SetAllDirtyClearsMarksWithoutMovingReferences) {
+// Clearing the marks never drops a band whose reference has not yet reached its frequency.
+TEST_F(MusicInDataTest, SetAllDirtyKeepsBandsOnTheirWayMarked) {
     auto in = MakeInput();
     g_bAutoSend = 1;
     in->SetGain(1);
@@ -357,8 +362,8 @@ TEST_F(MusicInDataTest, SetAllDirtyClearsMarksWithoutMovingReferences) {
          {in->GetLevelDirty(), in->GetNameDirty(), in->GetGateDirty(), in->GetLimiterDirty()})
         EXPECT_EQ(flag, 0);
     for (int i = 0; i < 33; ++i)
-        EXPECT_EQ(in->GetBand(i)->IsChanged(), 0) << i;
-    EXPECT_EQ(in->GetBand(17)->GetRefFreq(), ref);
+        EXPECT_EQ(in->GetBand(i)->IsChanged(), i == 17 ? 1 : 0) << i;
+    EXPECT_EQ(in->GetBand(17)->GetRefFreq(), 2 * ref);
 
     in->SetAllDirty(1);
     for (int flag :

@@ -55,8 +55,10 @@ private:
     static SendDataPtr Param(int dataClass, int channel, int unit) {
         FakeFrame f{'P', dataClass, channel, unit};
         ModelGuard lock(ModelLock());
-        if (dataClass == kClassOutput)
-            std::memcpy(f.unit.data(), g_byCurImage + UnitOffset(dataClass, channel, unit), 8);
+        const int offset = UnitOffset(dataClass, channel, unit);
+        if (dataClass >= kClassMic && dataClass <= kClassOutput && offset >= 0 &&
+            offset + 8 <= kImageSize)
+            std::memcpy(f.unit.data(), g_byCurImage + offset, 8);
         return Make(f);
     }
     static SendDataPtr Block(int slot, int dataClass, int channel, int, int) {
