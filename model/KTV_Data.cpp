@@ -172,6 +172,11 @@ void CKTV_Data::SetMusicGraphRect(const QRect& rect) {
     m_MusicRoute.ForEach([&rect](CMusic_InData& music) { music.SetGraphRect(rect); });
 }
 
+void CKTV_Data::SetGraphRect(const QRect& rect) {
+    SetOutputsGraphRect(rect);
+    SetMusicGraphRect(rect);
+}
+
 void CKTV_Data::SaveCrossoversToTable() {
     ModelGuard lock(ModelLock());
     for (int j = 0; j < kOutCount; ++j)

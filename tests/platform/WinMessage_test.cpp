@@ -68,3 +68,24 @@ TEST(WinMessage, ViewMessagesReachTheRegisteredTarget) {
     }
     EXPECT_EQ(ViewTarget(), nullptr);
 }
+
+TEST(WinMessage, WindowTargetReachesItsWindowWhileTheWindowLives) {
+    QCoreApplication app(argc, argv);
+    auto w = std::make_unique<Window>();
+    CWindowTarget target(w.get());
+    SetViewTarget(&target);
+    EXPECT_TRUE(PostViewMessage(1186, 0, 0));
+    EXPECT_EQ(target.Send(1134, 3, 0), 1135);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w->received.size(), 2u);
+    EXPECT_EQ(w->received[0].msg, 1134u);
+    EXPECT_EQ(w->received[1].msg, 1186u);
+
+    // A message still queued when the window goes is dropped; later ones go nowhere.
+    EXPECT_TRUE(PostViewMessage(1186, 0, 0));
+    w.reset();
+    QCoreApplication::processEvents();
+    target.Post(1186, 0, 0);
+    EXPECT_EQ(target.Send(1134, 0, 0), 0);
+    SetViewTarget(nullptr);
+}
