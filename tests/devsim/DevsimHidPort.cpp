@@ -17,13 +17,13 @@ bool SameId(const HidDeviceId& a, const HidDeviceId& b) {
 QStringList DevsimHidPort::Enumerate(const HidDeviceId& id) {
     std::lock_guard lock(m_mutex);
     if (m_unplugged || !SameId(id, kDeviceId)) return {};
-    return {QString::fromLatin1(kPath)};
+    return {m_path};
 }
 
 bool DevsimHidPort::Open(const QString& path) {
     std::lock_guard lock(m_mutex);
     m_input.clear();
-    m_open = !m_unplugged && path == QLatin1String(kPath);
+    m_open = !m_unplugged && path == m_path;
     return m_open;
 }
 
@@ -95,6 +95,12 @@ void DevsimHidPort::Unplug() {
 void DevsimHidPort::Plug() {
     std::lock_guard lock(m_mutex);
     m_unplugged = false;
+}
+
+void DevsimHidPort::Plug(const QString& path) {
+    std::lock_guard lock(m_mutex);
+    m_unplugged = false;
+    m_path = path;
 }
 
 int DevsimHidPort::ReportsWritten() const {

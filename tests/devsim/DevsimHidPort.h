@@ -9,10 +9,10 @@
 #include <deque>
 #include <mutex>
 
-// The emulator behind the HidPort interface, in process: one device present at a fixed path with
-// the device's USB identity. Written reports are fed to the emulator; its replies come back as
-// input reports, each after the reply's delay. Thread safe, so a test may unplug the device or
-// make writes fail while the communication thread uses the port.
+// The emulator behind the HidPort interface, in process: one device present at one path (kPath
+// until it is plugged in at another) with the device's USB identity. Written reports are fed to the
+// emulator; its replies come back as input reports, each after the reply's delay. Thread safe, so a
+// test may unplug the device or make writes fail while the communication thread uses the port.
 namespace devsim {
 
 class DevsimHidPort : public HidPort {
@@ -34,10 +34,11 @@ public:
 
     // Faults of the USB connection: every write fails (the device stays present), or the device
     // is unplugged (reads and writes fail, it is not listed and cannot be opened) and plugged in
-    // again.
+    // again, at the same path or at another one (as a device that enumerates anew may).
     void SetWriteFailure(bool fail);
     void Unplug();
     void Plug();
+    void Plug(const QString& path);
 
     // Reports written so far (successful writes only).
     int ReportsWritten() const;
@@ -53,6 +54,7 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_arrived;
     std::deque<Pending> m_input;
+    QString m_path = QString::fromLatin1(kPath);
     bool m_open = false;
     bool m_writeFails = false;
     bool m_unplugged = false;

@@ -114,4 +114,11 @@ TEST(DevsimHidPort, FailedWritesAndUnpluggingAreReported) {
     EXPECT_FALSE(p.port.Open(DevsimHidPort::kPath));
     p.port.Plug();
     EXPECT_TRUE(p.port.Open(DevsimHidPort::kPath));
+
+    // Plugged in again under another path: only that path is listed and opens.
+    p.port.Unplug();
+    p.port.Plug("devsim:hid1");
+    EXPECT_EQ(p.port.Enumerate(DevsimHidPort::kDeviceId), QStringList{"devsim:hid1"});
+    EXPECT_FALSE(p.port.Open(DevsimHidPort::kPath));
+    EXPECT_TRUE(p.port.Open("devsim:hid1"));
 }
