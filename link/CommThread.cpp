@@ -422,7 +422,7 @@ void CCommLink::Reconnect(bool pause) {
     m_socket.Close();
     m_parser.ResetFrame();
     if (pause && !Pause(m_timings.netReconnectPause)) return;
-    if (!IsStopping()) m_socket.Connect();
+    if (!IsStopping()) m_socket.Connect(m_events ? &m_events->quit : nullptr);
 }
 
 int CCommLink::NetTransaction() {

@@ -71,14 +71,14 @@ void CNet_Socket::SetProbes(Probes probes) {
     m_probes = std::move(probes);
 }
 
-bool CNet_Socket::Connect() {
-    if (!m_bReachable || !Ping()) return false;
+bool CNet_Socket::Connect(const CEvent* cancel) {
+    if (!m_bReachable || !Ping(cancel)) return false;
     m_socket.SetSendTimeout(m_timings.netSendTimeout);
     m_socket.SetReceiveTimeout(m_timings.netReceiveTimeout);
     const int port = g_nDevicePort;
     if (port < 1 || port > 65535) return false;
     return m_socket.Connect(g_strDeviceIp.Get(), static_cast<std::uint16_t>(port),
-                            m_timings.netConnectTimeout) == TcpSocket::Status::Ok;
+                            m_timings.netConnectTimeout, cancel) == TcpSocket::Status::Ok;
 }
 
 void CNet_Socket::Close() {
@@ -112,6 +112,6 @@ bool CNet_Socket::IsAdapterOnDeviceSubnet() const {
     return m_probes.onDeviceSubnet(g_strDeviceIp.Get());
 }
 
-bool CNet_Socket::Ping() const {
-    return m_probes.ping(g_strDeviceIp.Get(), m_timings.pingTimeout);
+bool CNet_Socket::Ping(const CEvent* cancel) const {
+    return m_probes.ping(g_strDeviceIp.Get(), m_timings.pingTimeout, cancel);
 }

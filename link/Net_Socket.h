@@ -44,7 +44,9 @@ public:
     // The network checks Connect and the link steps make; tests replace them.
     struct Probes {
         std::function<bool(const QString& deviceAddress)> onDeviceSubnet;
-        std::function<bool(const QString& deviceAddress, std::chrono::milliseconds)> ping;
+        std::function<bool(const QString& deviceAddress, std::chrono::milliseconds,
+                           const CEvent* cancel)>
+            ping;
     };
 
     explicit CNet_Socket(const LinkTimings& timings = {});
@@ -54,8 +56,9 @@ public:
     void SetProbes(Probes probes);
 
     // Connects to g_strDeviceIp:g_nDevicePort with the send and receive time-outs set. Refused
-    // (false) unless the device is known reachable and answers a ping now.
-    bool Connect();
+    // (false) unless the device is known reachable and answers a ping now. A set `cancel` event
+    // (may be null) ends the ping and the connection wait early with false.
+    bool Connect(const CEvent* cancel = nullptr);
     // Closes the socket when it is open.
     void Close();
     bool IsOpen() const { return m_socket.IsOpen(); }
@@ -73,7 +76,7 @@ public:
 
     // Is one of the PC's adapters on the device's subnet; does the device answer a ping.
     bool IsAdapterOnDeviceSubnet() const;
-    bool Ping() const;
+    bool Ping(const CEvent* cancel = nullptr) const;
 
     // Set by the reachability watch: the device answered a ping from an adapter on its subnet.
     int IsReachable() const { return m_bReachable; }

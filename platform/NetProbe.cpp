@@ -34,9 +34,10 @@ QString DottedText(const sockaddr* address) {
     return QString::fromLatin1(text);
 }
 
-// Waits for the child to end until the deadline; kills it when it does not. Its exit status, or
-// nothing when it was killed or could not be waited for.
-std::optional<int> WaitForExit(pid_t child, std::chrono::steady_clock::time_point deadline) {
+// Waits for the child to end until the deadline or the cancel event; kills it when it does not.
+// Its exit status, or nothing when it was killed or could not be waited for.
+std::optional<int> WaitForExit(pid_t child, std::chrono::steady_clock::time_point deadline,
+                               const CEvent* cancel) {
     int status = 0;
     for (;;) {
         const pid_t done = ::waitpid(child, &status, WNOHANG);
@@ -44,6 +45,7 @@ std::optional<int> WaitForExit(pid_t child, std::chrono::steady_clock::time_poin
             return WIFEXITED(status) ? std::optional(WEXITSTATUS(status)) : std::nullopt;
         if (done < 0 && errno != EINTR) return std::nullopt;
         if (std::chrono::steady_clock::now() >= deadline) break;
+        if (cancel != nullptr && cancel->IsSet()) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ::kill(child, SIGKILL);
@@ -89,7 +91,7 @@ bool IsAdapterOnDeviceSubnet(const QString& deviceAddress) {
     });
 }
 
-bool PingHost(const QString& address, std::chrono::milliseconds timeout) {
+bool PingHost(const QString& address, std::chrono::milliseconds timeout, const CEvent* cancel) {
     if (!Octets(address)) return false;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     const long long seconds = std::max<long long>(1, (timeout.count() + 999) / 1000);
@@ -107,5 +109,5 @@ bool PingHost(const QString& address, std::chrono::milliseconds timeout) {
     const int spawned = ::posix_spawnp(&child, argv[0], &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return false;
-    return WaitForExit(child, deadline) == 0;
+    return WaitForExit(child, deadline, cancel) == 0;
 }

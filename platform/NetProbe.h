@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Event.h"
+
 #include <QString>
 #include <chrono>
 #include <vector>
@@ -30,6 +32,9 @@ bool IsAdapterOnDeviceSubnet(const QString& deviceAddress);
 
 // Runs the system's "ping -c 1 -W <s> <address>" (no shell; its output is discarded) and reports
 // whether it ended with exit status 0 within the time-out; a ping still running then is killed.
-// Only a dotted IPv4 address is pinged; any other text fails without starting a process.
+// A set `cancel` event (may be null) ends the wait early the same way, so a stopping thread is
+// not held up. Only a dotted IPv4 address is pinged; any other text fails without starting a
+// process.
 bool PingHost(const QString& address,
-              std::chrono::milliseconds timeout = std::chrono::milliseconds(3000));
+              std::chrono::milliseconds timeout = std::chrono::milliseconds(3000),
+              const CEvent* cancel = nullptr);

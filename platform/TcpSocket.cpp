@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 namespace {
+constexpr std::chrono::milliseconds kCancelSlice{20};
+
 TcpSocket::Status StatusOf(int error) {
     switch (error) {
     case EAGAIN:
@@ -49,7 +51,7 @@ TcpSocket::Status TcpSocket::Fail(int error) {
 }
 
 TcpSocket::Status TcpSocket::Connect(const QString& address, std::uint16_t port,
-                                     std::chrono::milliseconds timeout) {
+                                     std::chrono::milliseconds timeout, const CEvent* cancel) {
     Close();
     sockaddr_in peer;
     if (!ParseIpv4(address, peer)) return Fail(EINVAL);
@@ -60,7 +62,7 @@ TcpSocket::Status TcpSocket::Connect(const QString& address, std::uint16_t port,
     m_fd = fd;
     Status status = Status::Ok;
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) != 0)
-        status = errno == EINPROGRESS ? WaitForConnect(timeout) : Fail(errno);
+        status = errno == EINPROGRESS ? WaitForConnect(timeout, cancel) : Fail(errno);
     // Connected: back to blocking calls bounded by the socket's own time-outs.
     if (status == Status::Ok && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
         status = Fail(errno);
@@ -75,19 +77,26 @@ TcpSocket::Status TcpSocket::Connect(const QString& address, std::uint16_t port,
     return status;
 }
 
-TcpSocket::Status TcpSocket::WaitForConnect(std::chrono::milliseconds timeout) {
+TcpSocket::Status TcpSocket::WaitForConnect(std::chrono::milliseconds timeout,
+                                            const CEvent* cancel) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     pollfd p{m_fd.load(), POLLOUT, 0};
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
-        const int ready = ::poll(&p, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
+        // With a cancel event the wait goes in short slices that look at it in between.
+        const auto wait = cancel ? std::min(left, kCancelSlice) : left;
+        const int ready = ::poll(&p, 1, static_cast<int>(std::max<long long>(wait.count(), 0)));
         if (ready > 0) break;
-        if (ready == 0) {
+        if (ready < 0 && errno != EINTR) return Fail(errno);
+        if (cancel != nullptr && cancel->IsSet()) {
+            m_lastError = ECANCELED;
+            return Status::Error;
+        }
+        if (ready == 0 && wait >= left) {
             m_lastError = ETIMEDOUT;
             return Status::TimedOut;
         }
-        if (errno != EINTR) return Fail(errno);
     }
     int error = 0;
     socklen_t size = sizeof error;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Event.h"
+
 #include <QString>
 #include <atomic>
 #include <chrono>
@@ -31,8 +33,10 @@ public:
 
     // Connects to a dotted IPv4 address. An open socket is closed first. Anything but Ok leaves
     // the socket closed. Text that is not a dotted IPv4 address fails with EINVAL, sending
-    // nothing.
-    Status Connect(const QString& address, std::uint16_t port, std::chrono::milliseconds timeout);
+    // nothing. A set `cancel` event (may be null) ends the wait for the connection early as an
+    // Error with ECANCELED, so that a stopping thread is not held up.
+    Status Connect(const QString& address, std::uint16_t port, std::chrono::milliseconds timeout,
+                   const CEvent* cancel = nullptr);
     // Time-outs of each later send or receive system call (1000 ms until set); zero waits
     // without limit.
     // False only when an open socket refused the value.
@@ -57,7 +61,7 @@ private:
     Status Fail(int error);
     Transfer FailTransfer(int error, std::size_t bytes) { return {Fail(error), bytes}; }
     bool ApplyTimeout(int option, std::chrono::milliseconds timeout);
-    Status WaitForConnect(std::chrono::milliseconds timeout);
+    Status WaitForConnect(std::chrono::milliseconds timeout, const CEvent* cancel);
 
     std::atomic<int> m_fd{-1};
     std::chrono::milliseconds m_sendTimeout{1000};

@@ -95,7 +95,14 @@ protected:
         link.reset();
         socket = std::make_unique<CNet_Socket>(timings);
         socket->SetProbes({[this](const QString&) { return onDeviceSubnet.load(); },
-                           [](const QString& address, std::chrono::milliseconds) {
+                           [this](const QString& address, std::chrono::milliseconds timeout,
+                                  const CEvent* cancel) {
+                               // A slow ping lasts its time-out unless it is cancelled.
+                               ++pings;
+                               if (slowPing && cancel)
+                                   cancel->Wait(timeout);
+                               else if (slowPing)
+                                   std::this_thread::sleep_for(timeout);
                                return address == QLatin1String("127.0.0.1");
                            }});
         link = std::make_unique<CCommLink>(parser, *socket, hid, timings);
@@ -158,6 +165,8 @@ protected:
     Transport transport = Transport::Tcp;
     LinkTimings timings = TestTimings();
     std::atomic<bool> onDeviceSubnet{true};
+    std::atomic<bool> slowPing{false};
+    std::atomic<int> pings{0};
 
     MessageRecorder recorder;
     devsim::Device device;
@@ -556,6 +565,21 @@ TEST_F(TcpLinkTest, AConnectionDroppedMidTransactionReconnectsOrIsReportedLost) 
         parser.ClearQueue();
         server.Stop();
     }
+}
+
+// A stop that comes while the thread connects again (its ping, then its connection wait) ends
+// that wait instead of waiting for it.
+TEST_F(TcpLinkTest, StopReturnsPromptlyWhileTheLinkConnectsAgain) {
+    ConnectAndPoll();
+    slowPing = true;
+    const int before = pings;
+    server.CloseConnection();
+    ASSERT_TRUE(WaitUntil([&] { return pings > before; }));
+    std::this_thread::sleep_for(20ms);
+    const auto start = Clock::now();
+    EXPECT_EQ(link->StopCommThread(1), 1);
+    EXPECT_LT(Clock::now() - start, 100ms);
+    EXPECT_EQ(recorder.Count(kMsgLinkLost), 0);
 }
 
 // --- USB ------------------------------------------------------------------------------------

@@ -29,7 +29,7 @@ protected:
         g_strDeviceIp.Set(QStringLiteral("127.0.0.1"));
         g_nDevicePort = server.Port();
         socket.SetProbes({[](const QString&) { return true; },
-                          [this](const QString& address, std::chrono::milliseconds) {
+                          [this](const QString& address, std::chrono::milliseconds, const CEvent*) {
                               ++pings;
                               return pingAnswers && address == QLatin1String("127.0.0.1");
                           }});
@@ -132,7 +132,7 @@ TEST_F(NetSocketTest, ShutdownWakesABlockedReceive) {
         return t;
     }());
     slow.SetProbes({[](const QString&) { return true; },
-                    [](const QString&, std::chrono::milliseconds) { return true; }});
+                    [](const QString&, std::chrono::milliseconds, const CEvent*) { return true; }});
     slow.SetReachable(1);
     ASSERT_TRUE(slow.Connect());
     Status status = Status::Ok;

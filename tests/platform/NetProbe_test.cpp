@@ -75,14 +75,24 @@ TEST(NetProbe, PingResultIsTheExitStatusWithinTheTimeOut) {
         {"exec sleep 10", false},
         {"kill -9 $$", false},
     };
-    for (const Case& c : cases) {
+    auto standIn = [&](const char* script) {
         QFile ping(QDir(dir.path()).filePath("ping"));
         ASSERT_TRUE(ping.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ping.write(QByteArray("#!/bin/sh\n") + c.script + "\n");
+        ping.write(QByteArray("#!/bin/sh\n") + script + "\n");
         ping.close();
         ping.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    for (const Case& c : cases) {
+        standIn(c.script);
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(PingHost("127.0.0.1", 300ms), c.answered) << c.script;
         EXPECT_LT(std::chrono::steady_clock::now() - start, 2000ms) << c.script;
     }
+
+    // A set cancel event ends a ping that would run on, as a ping without answer.
+    standIn("exec sleep 10");
+    const CEvent cancel(true);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(PingHost("127.0.0.1", 5000ms, &cancel));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
 }

@@ -191,6 +191,15 @@ TEST(TcpSocket, ConnectTimesOutWhenNoAnswerComes) {
         }
     }
     EXPECT_EQ(status, Status::TimedOut);
+
+    // A set cancel event ends the wait for such a connection at once.
+    TcpSocket cancelled;
+    const CEvent cancel(true);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(cancelled.Connect("127.0.0.1", full.Port(), 5000ms, &cancel), Status::Error);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
+    EXPECT_EQ(cancelled.LastError(), ECANCELED);
+    EXPECT_FALSE(cancelled.IsOpen());
 }
 
 TEST(TcpSocket, ClosedSocketRefusesTransfersAndShutdownWakesReceive) {
