@@ -31,6 +31,9 @@ constexpr int kFlagReplyComplete = 1;
 constexpr int kFlagBadFrame = 5;
 constexpr int kFlagHeaderSeen = 10;
 
+// Firmware packet code of HEXApply, the packet that restarts the device into its boot loader.
+constexpr int kHexApplyCode = 54;
+
 constexpr int kNameBytesKept = 13;
 constexpr int kNameBytes = 15;
 constexpr int kVersionBytes = 11;
@@ -100,6 +103,22 @@ bool CKTVCommand::TakeHeadAsSerialItem() {
 CSendData* CKTVCommand::GetSerialItem() const {
     ModelGuard guard(ModelLock());
     return m_pSerialItem;
+}
+
+int CKTVCommand::GetHeadCmdCode() const {
+    ModelGuard guard(ModelLock());
+    return m_SendQueue.empty() ? 0 : m_SendQueue.front()->GetCmdCode();
+}
+
+bool CKTVCommand::IsHeadFirstHexApply() const {
+    ModelGuard guard(ModelLock());
+    return !m_SendQueue.empty() && m_SendQueue.front()->GetCmdCode() == kHexApplyCode &&
+           m_SendQueue.front()->GetSendCount() == 0;
+}
+
+bool CKTVCommand::WriteHeadReport(HidPort& port) {
+    CSendData* head = GetQueueHead();
+    return head != nullptr && head->NextReport(g_byUsbOut) && port.Write(g_byUsbOut);
 }
 
 // --- Input --------------------------------------------------------------------------------------

@@ -77,6 +77,15 @@ public:
     bool TakeHeadAsSerialItem();
     CSendData* GetSerialItem() const; // nullptr when none is current
 
+    // --- Head queries and a single report write (nothing in the program calls them) ---------
+    // The head's firmware command code; 0 on an empty queue.
+    int GetHeadCmdCode() const;
+    // True when the head is a HEXApply packet that has not been sent yet.
+    bool IsHeadFirstHexApply() const;
+    // Writes the head's next HID report (g_byUsbOut) to the port; false when the queue is empty,
+    // the whole head has been written or the write failed.
+    bool WriteHeadReport(HidPort& port);
+
     // --- Input ------------------------------------------------------------------------------
     // Each returns 1 when a reply was completed and acted on (the transaction is over), 0 when
     // the link step must keep waiting.

@@ -1,4 +1,5 @@
 #include "DeviceFrame.h"
+#include "DevsimHidPort.h"
 #include "Frames.h"
 #include "KTVCommand.h"
 #include "LinkFixture.h"
@@ -490,6 +491,32 @@ TEST_F(ParserTest, SerialItemGoesWithTheHead) {
         EXPECT_EQ(g_nStatus[kStatusSerialItem], 0);
         parser.ClearQueue();
     }
+}
+
+TEST_F(ParserTest, HeadQueriesAndASingleReportWrite) {
+    devsim::Device device;
+    devsim::DevsimHidPort port(device);
+    EXPECT_EQ(parser.GetHeadCmdCode(), 0);
+    EXPECT_FALSE(parser.IsHeadFirstHexApply());
+    EXPECT_FALSE(parser.WriteHeadReport(port));
+
+    CSendData* head = Queue();
+    head->SetCmdCode(54);
+    EXPECT_EQ(parser.GetHeadCmdCode(), 54);
+    EXPECT_TRUE(parser.IsHeadFirstHexApply());
+    head->SetSendCount(1);
+    EXPECT_FALSE(parser.IsHeadFirstHexApply());
+    head->SetCmdCode(55);
+    head->SetSendCount(0);
+    EXPECT_FALSE(parser.IsHeadFirstHexApply());
+
+    EXPECT_FALSE(parser.WriteHeadReport(port)); // no device open: the write fails
+    head->Rewind();
+    ASSERT_TRUE(port.Open(devsim::DevsimHidPort::kPath));
+    EXPECT_TRUE(parser.WriteHeadReport(port)); // the 24-byte request in one report
+    EXPECT_FALSE(parser.WriteHeadReport(port));
+    ASSERT_EQ(device.RequestCount(), 1u);
+    EXPECT_EQ(device.Requests()[0].bytes, Bytes(head->GetData(), head->GetLength()));
 }
 
 TEST_F(ParserTest, QueueKeepsOrderAndResetsTheFrameOnClear) {
