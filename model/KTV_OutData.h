@@ -216,7 +216,9 @@ public:
     void CopyEqFrom(const CKTV_OutData& other);
 
     // --- Record readers (none of them marks anything) ----------------------------------------
-    // The whole 296-byte record. Output 0 keeps its name: its unit 36 holds the data-lock bytes.
+    // The whole 296-byte record. Outputs 1..11 take the trimmed text of unit 36 as their name
+    // (empty for the start-up image); output 0 keeps its name, as its unit 36 holds the data-lock
+    // bytes.
     void LoadFromImage(const uint8_t* record);
     // Unit 31.
     void LoadGeneral(const uint8_t* unit);
