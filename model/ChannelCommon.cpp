@@ -36,9 +36,9 @@ void PutBands(uint8_t* record, const CKTVEQ& eq, int count) {
 
 // --- Bank operations ----------------------------------------------------------------------------
 
-void TrackBankRefFreq(CKTVEQ& eq, int v) {
+void ResetBankMarks(CKTVEQ& eq, int v) {
     for (int i = 0; i < eq.GetSize(); ++i)
-        eq[i]->TrackRefFreq(v);
+        eq[i]->ResetMark(v);
 }
 
 void LoadBankOrKeep(CKTVEQ& eq, CArchive& ar) {

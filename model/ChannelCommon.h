@@ -43,10 +43,10 @@ SendDataPtr WriteRecordUnit(int dataClass, int channel, int unit, int send, Writ
 
 // --- Bank operations ----------------------------------------------------------------------------
 
-// CFilter::TrackRefFreq(v) on every filter: a filter on its reference takes v as its mark; one
-// whose reference has not yet reached its frequency steps toward it and stays marked, so that
-// clearing the marks never drops a frequency the device has not yet received.
-void TrackBankRefFreq(CKTVEQ& eq, int v);
+// CFilter::ResetMark(v) on every filter: a filter on its reference takes v as its mark; one whose
+// reference has not yet reached its frequency stays marked with its reference where it is, so
+// that clearing the marks neither drops nor skips a step the device has not yet received.
+void ResetBankMarks(CKTVEQ& eq, int v);
 
 // Loads the bank from an archive. When the archive ends or fails inside it, the bank is put back
 // as it was and the exception goes on, so that a damaged archive changes nothing.

@@ -121,7 +121,7 @@ void CEffect_Data::SetAllDirty(int v) {
     m_bNameChanged = v;
     m_bEchoChanged = v;
     m_bReverbChanged = v;
-    TrackBankRefFreq(m_EQ, v);
+    ResetBankMarks(m_EQ, v);
 }
 
 void CEffect_Data::SetAllBandsBypass(int v) {

@@ -141,6 +141,11 @@ void CFilter::SetChanged(int flag) {
     m_nChanged = flag;
 }
 
+void CFilter::ResetMark(int flag) {
+    ModelGuard lock(ModelLock());
+    m_nChanged = m_nFreq != m_nRefFreq ? 1 : flag;
+}
+
 // --- Other parameters ---------------------------------------------------------------------------
 
 void CFilter::SetSlope(int slope, int mark) {

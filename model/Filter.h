@@ -78,6 +78,10 @@ public:
     // Changed flag := flag, the reference frequency untouched. Clearing marks without sending
     // (a channel's reset) must not move the reference the device has not received.
     void SetChanged(int flag);
+    // The reset path of a channel: flag 1 marks; flag 0 clears the mark unless the reference has
+    // not yet reached the frequency, so that the steps still owed to the device are sent later.
+    // The reference frequency never moves here: it moves only when a step is sent.
+    void ResetMark(int flag);
     void SetSlope(int slope, int mark);
     void SetFamily(int family, int mark);
     // Type 4 also sets the reference frequency to 20000.

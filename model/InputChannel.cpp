@@ -102,7 +102,7 @@ void CInputChannel::SetAllDirty(int v) {
     m_bNameChanged = v;
     m_bGateChanged = v;
     m_bLimiterChanged = v;
-    TrackBankRefFreq(m_EQ, v);
+    ResetBankMarks(m_EQ, v);
 }
 
 int CInputChannel::BypassCount() const {

@@ -209,7 +209,7 @@ void CKTV_OutData::SetAllDirty(int v) {
     for (ChangeFlag* flag : {&m_bLevelChanged, &m_bGeneralChanged, &m_bLimiterChanged,
                              &m_bMixBChanged, &m_bMixAChanged})
         flag->store(v);
-    TrackBankRefFreq(m_EQ, v);
+    ResetBankMarks(m_EQ, v);
 }
 
 // --- Getters -----------------------------------------------------------------------------------

@@ -280,7 +280,7 @@ TEST_F(EffectDataTest, GroupOperationsAndCurve) {
     EXPECT_EQ(fx.GetEchoDirty() + fx.GetReverbDirty() + fx.GetNameDirty(), 0);
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(fx.GetBand(i)->IsChanged(), i == 0 ? 1 : 0) << i; // band 0 is on its way
-    EXPECT_EQ(fx.GetBand(0)->GetRefFreq(), 2 * ref);
+    EXPECT_EQ(fx.GetBand(0)->GetRefFreq(), ref);                    // moves only when sent
     fx.SetAllDirty(1);
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(fx.GetBand(i)->IsChanged(), 1) << i;

@@ -360,6 +360,23 @@ TEST_F(FilterTest, ClearingTheMarkKeepsTheReference) {
     EXPECT_EQ(f.IsChanged(), 0);
 }
 
+TEST_F(FilterTest, ResetMarkKeepsStepsOwedToTheDeviceWithoutMovingTheReference) {
+    CFilter f;
+    f.SetFreq(1000, 0);
+    f.SetFreq(8000, 1); // the reference waits at 1000
+    f.ResetMark(0);
+    EXPECT_EQ(f.IsChanged(), 1);
+    EXPECT_EQ(f.GetRefFreq(), 1000);
+    f.TrackRefFreq(0); // the scan sends 2000, 4000, 8000
+    f.TrackRefFreq(0);
+    f.TrackRefFreq(0);
+    EXPECT_EQ(f.GetRefFreq(), 8000);
+    f.ResetMark(0);
+    EXPECT_EQ(f.IsChanged(), 0);
+    f.ResetMark(1);
+    EXPECT_EQ(f.IsChanged(), 1);
+}
+
 TEST_F(FilterTest, TypeFourStartsItsReferenceAt20k) {
     CFilter f;
     f.SetType(4);

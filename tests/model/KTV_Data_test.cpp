@@ -263,9 +263,9 @@ TEST_F(KTVDataTest, ResetClearsTheMarksAndSetsTheSystemRequestsButKeepsEveryValu
         EXPECT_THAT(ParamSetMarks(data), ElementsAre("out2.name", "out4.band17", "out9.band31"));
         EXPECT_EQ(g_nStatus[kStatusSystemDataPending].load(), flag);
         EXPECT_EQ(g_nStatus[kStatusSourceSetPending].load(), 0);
-        // Nothing is restored or written.
+        // Nothing is restored, moved or written: the band's reference waits for its next send.
         EXPECT_EQ(band.GetFreq(), 4000);
-        EXPECT_EQ(band.GetRefFreq(), 2000);
+        EXPECT_EQ(band.GetRefFreq(), 1000);
         EXPECT_EQ(data.GetOutData(5)->GetThreshold(), 300);
         EXPECT_EQ(data.GetOutData(11)->GetGain(), 211);
         EXPECT_EQ(data.GetEffectData()->GetEchoBalance(), 70);

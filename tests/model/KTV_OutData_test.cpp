@@ -422,7 +422,7 @@ TEST_F(OutDataTest, SetAllDirtyKeepsBandsOnTheirWayMarked) {
     EXPECT_EQ(out.IsNameDirty(), 1);
     for (int i = 0; i < out.GetEQ().GetSize(); ++i)
         EXPECT_EQ(out.GetBand(i)->IsChanged(), i == 5 ? 1 : 0) << i;
-    EXPECT_EQ(out.GetBand(5)->GetRefFreq(), 2 * ref); // one step toward 1000 Hz
+    EXPECT_EQ(out.GetBand(5)->GetRefFreq(), ref); // moves only when a step is sent
 
     out.SetAllDirty(1);
     for (int i = 0; i < out.GetEQ().GetSize(); ++i)

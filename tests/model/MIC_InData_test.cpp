@@ -323,7 +323,7 @@ TEST_F(MicInDataTest, GroupOperationsCoverAllElevenElements) {
     mic->SetAllDirty(0);
     EXPECT_EQ(mic->GetLevelDirty(), 0);
     EXPECT_EQ(mic->GetHPF()->IsChanged(), 1); // still on its way to 200 Hz
-    EXPECT_EQ(mic->GetHPF()->GetRefFreq(), 2 * ref);
+    EXPECT_EQ(mic->GetHPF()->GetRefFreq(), ref);
     EXPECT_EQ(mic->GetLPF()->IsChanged(), 0);
     mic->GetHPF()->SetFreq(200, 0); // the reference arrives: the next clear takes the mark
     mic->SetAllDirty(0);

@@ -363,7 +363,7 @@ TEST_F(MusicInDataTest, SetAllDirtyKeepsBandsOnTheirWayMarked) {
         EXPECT_EQ(flag, 0);
     for (int i = 0; i < 33; ++i)
         EXPECT_EQ(in->GetBand(i)->IsChanged(), i == 17 ? 1 : 0) << i;
-    EXPECT_EQ(in->GetBand(17)->GetRefFreq(), 2 * ref);
+    EXPECT_EQ(in->GetBand(17)->GetRefFreq(), ref);
 
     in->SetAllDirty(1);
     for (int flag :
