@@ -129,18 +129,6 @@ void MakeDefaultOutput(uint8_t* record, const DefaultOutput& d) {
     std::memcpy(record + kUnitSize * kNameUnit, kDefaultNameUnit, kUnitSize);
 }
 
-void ClearImagesAndBlocks() {
-    std::memset(g_byCurImage, 0, sizeof g_byCurImage);
-    std::memset(g_byStoredImages, 0, sizeof g_byStoredImages);
-    for (uint8_t* block :
-         {pc_source_set, system_data, system_play_type, g_byPresetNumber, g_byTransferMarker})
-        std::memset(block, 0, 8);
-    std::memset(system_spk_type, 0, sizeof system_spk_type);
-    std::memset(g_bySoundFieldTable, 0, sizeof g_bySoundFieldTable);
-    std::memset(g_byDeviceVersion, 0, sizeof g_byDeviceVersion);
-    std::memset(g_byDefaultOutputs, 0, sizeof g_byDefaultOutputs);
-}
-
 void InitViewValues() {
     g_nCurPage = 1;
     g_nSourceMode = 0;
@@ -167,6 +155,18 @@ void InitSpeakerTypes() {
 }
 
 } // namespace
+
+void ClearImagesAndBlocks() {
+    std::memset(g_byCurImage, 0, sizeof g_byCurImage);
+    std::memset(g_byStoredImages, 0, sizeof g_byStoredImages);
+    for (uint8_t* block :
+         {pc_source_set, system_data, system_play_type, g_byPresetNumber, g_byTransferMarker})
+        std::memset(block, 0, 8);
+    std::memset(system_spk_type, 0, sizeof system_spk_type);
+    std::memset(g_bySoundFieldTable, 0, sizeof g_bySoundFieldTable);
+    std::memset(g_byDeviceVersion, 0, sizeof g_byDeviceVersion);
+    std::memset(g_byDefaultOutputs, 0, sizeof g_byDefaultOutputs);
+}
 
 void InitAllData() {
     ModelGuard guard(ModelLock());

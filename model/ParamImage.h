@@ -97,6 +97,9 @@ extern std::atomic<int> g_bLRLink;                 // the left/right link displa
 // exists. Every byte of the images and blocks it does not name is 0.
 void InitAllData();
 
+// Sets every byte of the images, the system blocks and the default output records to 0.
+void ClearImagesAndBlocks();
+
 // Little-endian accessors over raw bytes.
 inline int16_t ReadWord(const uint8_t* p) {
     return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));

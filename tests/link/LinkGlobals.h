@@ -13,14 +13,7 @@
 // and blocks, no status word or flag set, every output in a link group of its own, no password.
 inline void ResetLinkGlobals() {
     ModelGuard guard(ModelLock());
-    std::memset(g_byCurImage, 0, sizeof g_byCurImage);
-    std::memset(g_byStoredImages, 0, sizeof g_byStoredImages);
-    for (uint8_t* block :
-         {pc_source_set, system_data, system_play_type, g_byPresetNumber, g_byTransferMarker})
-        std::memset(block, 0, 8);
-    std::memset(system_spk_type, 0, sizeof system_spk_type);
-    std::memset(g_bySoundFieldTable, 0, sizeof g_bySoundFieldTable);
-    std::memset(g_byDeviceVersion, 0, sizeof g_byDeviceVersion);
+    ClearImagesAndBlocks();
     std::memset(g_nSourceCaps, 0, sizeof g_nSourceCaps);
     for (auto& word : g_nStatus)
         word = 0;
