@@ -13,7 +13,8 @@
 
 // Pieces that the microphone input, the music inputs and the effect block share: their records in
 // the current image, the bank operations over a range of their filters, the name unit and the
-// texts of the input values.
+// texts of the input values. The outputs use the bank operations and the texts of the values they
+// share with the inputs (switch, phase, delay).
 
 // --- Records in the current image ---------------------------------------------------------------
 

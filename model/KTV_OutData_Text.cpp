@@ -2,14 +2,15 @@
 
 #include "KTV_OutData.h"
 
-#include "LinkState.h"
+#include "ChannelCommon.h"
 
 #include <array>
 
 namespace {
 
-QString OnOff(bool on, const char* onText) {
-    return QString::fromLatin1(on ? onText : "OFF");
+// "ON" / "OFF", as the input-left and input-right switches are shown.
+QString OnOff(bool on) {
+    return QString::fromLatin1(on ? "ON" : "OFF");
 }
 
 QString Percent(int value) {
@@ -24,18 +25,15 @@ QString CKTV_OutData::FormatGain() const {
 }
 
 QString CKTV_OutData::FormatPolarity() const {
-    const bool chinese = g_nLanguage.load() == 1;
-    if (m_byPolarity == 0) return chinese ? QStringLiteral("正相") : QStringLiteral("Pol+");
-    return chinese ? QStringLiteral("反相") : QStringLiteral("Pol-");
+    return InputPhaseText(m_byPolarity);
 }
 
 QString CKTV_OutData::FormatOn() const {
-    return OnOff(m_byOn != 0, "On");
+    return InputSwitchText(m_byOn);
 }
 
 QString CKTV_OutData::FormatDelay() const {
-    const double ms = m_nDelay < 100 ? m_nDelay * 0.1 : m_nDelay - 100 + 10.0;
-    return QString::asprintf("%0.1fms", ms);
+    return InputDelayText(m_nDelay);
 }
 
 QString CKTV_OutData::FormatThreshold() const {
@@ -55,7 +53,7 @@ QString CKTV_OutData::FormatRelease() const {
 }
 
 QString CKTV_OutData::FormatSwitchBitText(int k) const {
-    return OnOff(k >= 0 && k < 5 && (m_bySwitchBits >> k & 1), "On");
+    return InputSwitchText(k >= 0 && k < 5 && (m_bySwitchBits >> k & 1));
 }
 
 QString CKTV_OutData::FormatInputLeftText() const {
@@ -83,9 +81,9 @@ QString CKTV_OutData::FormatBalanceText() const {
 }
 
 QString CKTV_OutData::FormatInputLeftOnText() const {
-    return OnOff(m_byInputLeft != 0, "ON");
+    return OnOff(m_byInputLeft != 0);
 }
 
 QString CKTV_OutData::FormatInputRightOnText() const {
-    return OnOff(m_byInputRight != 0, "ON");
+    return OnOff(m_byInputRight != 0);
 }
