@@ -4,6 +4,7 @@
 #include "LinkState.h"
 #include "ModelLock.h"
 #include "ParamImage.h"
+#include "SpeakerType.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -125,16 +126,7 @@ void RepairTweeterCrossovers() {
     ModelGuard guard(ModelLock());
     for (int j = 0; j < kOutCount; ++j) {
         uint8_t* record = g_byCurImage + RecordBase(kClassOutput, j);
-        switch (record[kGeneralType]) {
-        case 1:
-        case 7:
-        case 13:
-        case 16:
-        case 19:
-            break;
-        default:
-            continue;
-        }
+        if (!IsTweeterType(record[kGeneralType])) continue;
         uint8_t* crossover = record + kCrossover;
         if (ReadWord(crossover) < 20) WriteWord(crossover, 20);
         if (ReadWord(crossover + 4) < 20) WriteWord(crossover + 4, 20000);

@@ -40,10 +40,6 @@ constexpr std::array<TypeCrossover, kSpeakerTypeCount> kTypeCrossovers{{
 constexpr int kCrossoverFamily = kFamilyBessel;
 constexpr int kCrossoverSlope = 1; // 12 dB/Oct
 
-bool IsSpeakerType(int t) {
-    return t >= 0 && t < kSpeakerTypeCount;
-}
-
 } // namespace
 
 // --- Set-up ------------------------------------------------------------------------------------
@@ -178,8 +174,7 @@ bool CKTV_OutData::SetSpeakerType(int t) {
 void CKTV_OutData::SetSpeakerTypeKeepFreqs(int t) {
     ModelGuard lock(ModelLock());
     m_bySpeakerType = uint8_t(t);
-    const bool tweeter = IsSpeakerType(t) && kTypeCrossovers[t].hpVariant == 11;
-    if (CFilter* hpf = GetHPF()) hpf->SetDragVariant(tweeter ? 11 : 12);
+    if (CFilter* hpf = GetHPF()) hpf->SetDragVariant(IsTweeterType(t) ? 11 : 12);
 }
 
 void CKTV_OutData::ApplySpeakerTypeCrossover(int t) {

@@ -12,14 +12,9 @@ SpeakerPair LeftRightPairList[kSpeakerPairCount];
 
 namespace {
 
-constexpr int kMaxType = kSpeakerTypeCount - 1;
-
 constexpr int kMirror[kSpeakerTypeCount] = {-1, 7,  8,  9,  10, 11, 12, 1,  2,  3,  4,  5, 6,
                                             16, 17, 18, 13, 14, 15, -1, -1, -1, 23, 22, -1};
 
-bool IsType(int type) {
-    return type >= 0 && type <= kMaxType;
-}
 bool IsOutput(int output) {
     return output >= 0 && output < kSpeakerOutputs;
 }
@@ -84,7 +79,7 @@ int BuildPairs(SpeakerPair* list) {
 } // namespace
 
 int MirrorSpeakerType(int type) {
-    return IsType(type) ? kMirror[type] : -1;
+    return IsSpeakerType(type) ? kMirror[type] : -1;
 }
 
 SpeakerSide SpeakerTypeSide(int type) {
@@ -108,13 +103,13 @@ void ResetSpeakerTypeTable() {
 }
 
 void TakeSpeakerType(int type, int /*output*/) {
-    if (!IsType(type)) return;
+    if (!IsSpeakerType(type)) return;
     g_bySpeakerTypeTable[type] = kSpeakerTaken;
     if (type != 0) RecomputeStates();
 }
 
 void ReleaseSpeakerType(int type, int output) {
-    if (!IsType(type)) return;
+    if (!IsSpeakerType(type)) return;
     if (type == 0) {
         bool otherWithout = false;
         for (int j = 0; j < kSpeakerOutputs; ++j)
@@ -128,7 +123,7 @@ void ReleaseSpeakerType(int type, int output) {
 
 void ReapplySpeakerTypes() {
     for (int i = 0; i < kSpeakerOutputs; ++i)
-        if (ChannelType(i) <= kMaxType) TakeSpeakerType(ChannelType(i), i);
+        if (IsSpeakerType(ChannelType(i))) TakeSpeakerType(ChannelType(i), i);
 }
 
 int HasAnySpeakerType() {

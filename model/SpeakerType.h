@@ -19,6 +19,14 @@ constexpr int kSpeakerTableSize = 38; // the states of types 0..24, a spare byte
 constexpr int kChannelTypeBase = 26;  // channel type of output i at byte 26 + i
 constexpr int kSpeakerOutputs = 12;
 
+constexpr bool IsSpeakerType(int type) {
+    return type >= 0 && type < kSpeakerTypeCount;
+}
+// The tweeter positions: 1, 7, 13, 16 and 19.
+constexpr bool IsTweeterType(int type) {
+    return type == 1 || type == 7 || type == 13 || type == 16 || type == 19;
+}
+
 // States of types 1..24 (bytes 1..24). Byte 0 is 2 while some output has no position, else 3.
 enum SpeakerState : uint8_t {
     kSpeakerUnavailable = 1,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SpeakerType.h"
+
 #include <QString>
 #include <optional>
 #include <vector>
@@ -18,9 +20,9 @@ struct MenuItem {
 constexpr int kMenuSpeakerTypeChinese = 106;
 constexpr int kMenuSpeakerTypeEnglish = 107;
 
-// The menu command of speaker type t (0..24) is kSpeakerTypeCommandBase + t.
+// The menu command of speaker type t (0..24, kSpeakerTypeCount of them) is
+// kSpeakerTypeCommandBase + t.
 constexpr int kSpeakerTypeCommandBase = 4100;
-constexpr int kSpeakerTypeCount = 25;
 
 // The popup (submenu 0) of menu resource 106 (Chinese) or 107 (English):
 //  0 "NULL" (type 0); 1 "Front" > "Left" (types 1..6), "Right" (7..12); 2 "Rear" > "Left"
