@@ -34,6 +34,15 @@ void PutBands(uint8_t* record, const CKTVEQ& eq, int count) {
         PutUnit(record, kUnitSize * i, eq.GetBandData(i));
 }
 
+void LoadCrossoverUnit(CKTVEQ& eq, const uint8_t* record, int offset) {
+    UnitRecord unit;
+    {
+        ModelGuard lock(ModelLock());
+        std::memcpy(unit.data(), record + offset, unit.size());
+    }
+    eq.SetCrossoverData(unit.data());
+}
+
 // --- Bank operations ----------------------------------------------------------------------------
 
 void ResetBankMarks(CKTVEQ& eq, int v) {

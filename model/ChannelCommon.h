@@ -29,6 +29,10 @@ void PutUnit(uint8_t* record, int offset, const UnitRecord& unit);
 // Band records of filters 0..count-1 into units 0..count-1 of a record.
 void PutBands(uint8_t* record, const CKTVEQ& eq, int count);
 
+// The crossover unit at byte `offset` of a record into the bank (CKTVEQ::SetCrossoverData). The
+// unit is copied under ModelLock() first, as the record may be the current image.
+void LoadCrossoverUnit(CKTVEQ& eq, const uint8_t* record, int offset);
+
 // Writes into the channel's record under ModelLock() (nothing for a record CurrentRecord does not
 // have), then, when `send` is non-zero, builds the frame of `unit` outside the lock.
 template <typename Write>

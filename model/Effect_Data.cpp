@@ -196,12 +196,7 @@ SendDataPtr CEffect_Data::SendWholeRecord(int slot) {
 // --- Record readers -----------------------------------------------------------------------------
 
 void CEffect_Data::ReadCrossoverUnit(const uint8_t* record) {
-    UnitRecord unit;
-    {
-        ModelGuard lock(ModelLock());
-        std::memcpy(unit.data(), record + kCrossoverByte, unit.size());
-    }
-    m_EQ.SetCrossoverData(unit.data());
+    LoadCrossoverUnit(m_EQ, record, kCrossoverByte);
 }
 
 void CEffect_Data::LoadFromRecord(const uint8_t* record) {

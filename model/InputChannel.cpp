@@ -4,7 +4,6 @@
 #include "ModelLock.h"
 #include "ParamImage.h"
 
-#include <cstring>
 #include <utility>
 
 CInputChannel::CInputChannel(const InputLayout& layout)
@@ -236,23 +235,12 @@ void CInputChannel::ReadLimiter(const uint8_t* record) {
 }
 
 void CInputChannel::ReadCrossover(const uint8_t* record) {
-    UnitRecord unit;
-    {
-        ModelGuard lock(ModelLock());
-        std::memcpy(unit.data(), record + m_layout.crossoverByte, unit.size());
-    }
-    m_EQ.SetCrossoverData(unit.data());
+    LoadCrossoverUnit(m_EQ, record, m_layout.crossoverByte);
 }
 
 void CInputChannel::ReadBands(const uint8_t* record) {
-    for (int i = 0; i < BandCount(); ++i) {
-        UnitRecord band;
-        {
-            ModelGuard lock(ModelLock());
-            std::memcpy(band.data(), record + kUnitSize * i, band.size());
-        }
-        m_EQ.SetBandData(band.data(), i);
-    }
+    for (int i = 0; i < BandCount(); ++i)
+        m_EQ.SetBandData(record + kUnitSize * i, i);
 }
 
 // --- Curve --------------------------------------------------------------------------------------

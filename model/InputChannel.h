@@ -169,7 +169,8 @@ protected:
     void ReadGate(const uint8_t* record);
     void ReadLimiter(const uint8_t* record);
     void ReadCrossover(const uint8_t* record);
-    // Band records of the bands from a record.
+    // Band records of the bands from the input's own copy of a record (not the shared image: the
+    // bands are read without ModelLock()).
     void ReadBands(const uint8_t* record);
 
     // Store without marking; the caller holds ModelLock().
