@@ -1,35 +1,25 @@
 #pragma once
 
-// Shared set-up of the microphone, music input and effect block tests: the program-wide values the
-// channels read (auto-send, language, the current image, the frame builders, the message box) saved
-// and restored around each test, a recorder of the message boxes shown, and the records of a
-// freshly initialised image.
+// Shared set-up of the microphone, music input and effect block tests: the channel set-up
+// (ChannelFixture.h) with the message box handled, a recorder of the message boxes shown, and the
+// records of a freshly initialised image.
 
 #include "AfxMessageBox.h"
-#include "FrameSink.h"
-#include "LinkState.h"
-#include "OutDataFixture.h" // FakeFrameBuilders
-#include "ParamImage.h"
+#include "ChannelFixture.h"
+#include "ValueTables.h"
 
-#include <gtest/gtest.h>
-
-#include <QBuffer>
+#include <QPoint>
+#include <QPointF>
 
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
-class InputTest : public ::testing::Test {
+class InputTest : public ChannelTest {
 protected:
     void SetUp() override {
-        m_autoSend = g_bAutoSend.load();
-        m_language = g_nLanguage.load();
-        std::memcpy(m_image.data(), g_byCurImage, kImageSize);
-        m_builders = GetFrameBuilders();
-        g_nLanguage = 0;
-        g_bAutoSend = 0; // channels are built at start-up, before a device is connected
-        SetFrameBuilders(&FakeFrameBuilders::Get());
+        ChannelTest::SetUp();
         SetMessageBoxHandler([this](const QString& text, UINT, int) {
             boxes.push_back(text);
             return IDOK;
@@ -37,11 +27,7 @@ protected:
     }
     void TearDown() override {
         SetMessageBoxHandler({});
-        SetFrameBuilders(m_builders);
-        std::memcpy(g_byCurImage, m_image.data(), kImageSize);
-        g_bAutoSend = m_autoSend;
-        g_nLanguage = m_language;
-        EXPECT_EQ(FakeFrameBuilders::Alive(), 0) << "a frame was not destroyed";
+        ChannelTest::TearDown();
     }
 
     using Bytes = std::vector<uint8_t>;
@@ -72,21 +58,6 @@ protected:
         return record;
     }
 
-    // Stores an object with its Serialize and loads the bytes into another.
-    template <typename T> static QByteArray Store(T& object) {
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        CArchive ar(buffer, CArchive::store);
-        object.Serialize(ar);
-        return buffer.data();
-    }
-    template <typename T> static void Load(T& object, QByteArray bytes) {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::ReadOnly);
-        CArchive ar(buffer, CArchive::load);
-        object.Serialize(ar);
-    }
-
     // True when every curve point is a finite number inside the pixel limits.
     template <typename T> static bool CurveFinite(const T& channel) {
         for (const QPoint& p : channel.GetCurvePoints())
@@ -97,10 +68,4 @@ protected:
     }
 
     std::vector<QString> boxes; // texts of the message boxes shown
-
-private:
-    int m_autoSend = 0;
-    int m_language = 0;
-    std::array<uint8_t, kImageSize> m_image{};
-    const FrameBuilders* m_builders = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "KTV_Data.h"
 
 #include "AfxMessageBox.h"
+#include "ArchiveRoundTrip.h"
 #include "LinkState.h"
 #include "LinkTable.h"
 #include "ModelLock.h"
@@ -10,8 +11,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <QBuffer>
 
 #include <array>
 #include <cstring>
@@ -30,22 +29,6 @@ Image CurrentImage() {
 
 void SetCurrentImage(const Image& image) {
     std::memcpy(g_byCurImage, image.data(), kImageSize);
-}
-
-template <typename T> QByteArray Store(T& object) {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    CArchive ar(buffer, CArchive::store);
-    object.Serialize(ar);
-    return buffer.data();
-}
-
-template <typename T> void Load(T& object, const QByteArray& bytes) {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    CArchive ar(buffer, CArchive::load);
-    object.Serialize(ar);
 }
 
 // Changes values in every kind of channel, with auto-send off so that nothing is marked.

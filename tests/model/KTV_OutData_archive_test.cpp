@@ -1,25 +1,6 @@
 #include "OutDataFixture.h"
 
-#include <QBuffer>
-
 namespace {
-
-QByteArray Store(CKTV_OutData& out) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    CArchive ar(buffer, CArchive::store);
-    out.Serialize(ar);
-    return bytes;
-}
-
-void Load(CKTV_OutData& out, const QByteArray& bytes) {
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    CArchive ar(buffer, CArchive::load);
-    out.Serialize(ar);
-}
 
 constexpr int kFilterBytes = 48; // ten 32-bit fields and two doubles
 constexpr int kBankBytes = 33 * kFilterBytes;
