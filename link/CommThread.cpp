@@ -30,10 +30,13 @@ struct CCommLink::Events {
 
 CCommLink::CCommLink(CKTVCommand& parser, CNet_Socket& socket, HidPort& hid,
                      const LinkTimings& timings)
-    : m_parser(parser), m_socket(socket), m_hid(hid), m_timings(timings) {}
+    : m_parser(parser), m_socket(socket), m_hid(hid), m_timings(timings) {
+    m_parser.SetHidPort(&m_hid);
+}
 
 CCommLink::~CCommLink() {
     StopCommThread(0);
+    m_parser.SetHidPort(nullptr);
 }
 
 void CCommLink::SetFirmwareSteps(Step usb, Step net) {
@@ -48,7 +51,6 @@ bool CCommLink::OpenUsbDevice(const QString& path) {
     g_byUsbIn.fill(0);
     g_byUsbOut.fill(0);
     const bool open = m_hid.Open(path);
-    g_bHidReadOpen = open ? 1 : 0;
     if (open) g_bLinkOpen = 1;
     return open;
 }
@@ -56,7 +58,6 @@ bool CCommLink::OpenUsbDevice(const QString& path) {
 void CCommLink::CloseUsbDevice() {
     std::lock_guard lock(m_usbLock);
     m_hid.Close();
-    g_bHidReadOpen = 0;
     g_byUsbIn.fill(0);
     g_byUsbOut.fill(0);
 }

@@ -124,7 +124,8 @@ bool CKTVCommand::WriteHeadReport(HidPort& port) {
 // --- Input --------------------------------------------------------------------------------------
 
 int CKTVCommand::OnHidReport(int n) {
-    if (g_bHidReadOpen == 0) return 0;
+    const HidPort* hid = m_pHid.load();
+    if (hid == nullptr || !hid->IsOpen()) return 0;
     return OnHidReport(g_byUsbIn.data(), n);
 }
 

@@ -54,6 +54,9 @@ public:
     // Receiver of the parser's messages; none (the default) means the registered view target.
     void SetNotifyWnd(CMessageTarget* target) { m_pNotifyWnd = target; }
     void SetProgressTarget(CProgressTarget* target) { m_pProgress = target; }
+    // The HID port whose input report OnHidReport(n) parses; none (the default) or a closed port
+    // means no HID device is open. The communication link sets its own port.
+    void SetHidPort(const HidPort* port) { m_pHid = port; }
 
     // --- Send queue -------------------------------------------------------------------------
     void AddToQueue(std::unique_ptr<CSendData> message); // nullptr is ignored
@@ -91,7 +94,7 @@ public:
     // the link step must keep waiting.
 
     // A 65-byte HID input report: bytes 1..64 are parsed (and cleared in the report). 0 without
-    // parsing when no HID device is open (the global form) or n is 0.
+    // parsing when n is 0 or, for the form that takes g_byUsbIn, the HID port is not open.
     int OnHidReport(int n);
     int OnHidReport(uint8_t* report, int n);
     // n bytes of the TCP stream (at most 400; they are cleared in the buffer). 0 for n <= 0.
@@ -129,6 +132,7 @@ private:
 
     std::atomic<CMessageTarget*> m_pNotifyWnd{nullptr};
     std::atomic<CProgressTarget*> m_pProgress{nullptr};
+    std::atomic<const HidPort*> m_pHid{nullptr};
     std::deque<std::unique_ptr<CSendData>> m_SendQueue;
     CSendData* m_pSerialItem = nullptr; // the head while it is the current serial item
 

@@ -3,4 +3,3 @@
 HidReport g_byUsbOut;
 HidReport g_byUsbIn;
 uint8_t g_bySockBuf[kSockBufSize];
-std::atomic<int> g_bHidReadOpen{0};

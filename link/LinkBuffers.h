@@ -2,7 +2,6 @@
 
 #include "HidPort.h"
 
-#include <atomic>
 #include <cstdint>
 
 // The buffers the link steps exchange with the transports. They belong to the communication
@@ -14,6 +13,3 @@ constexpr int kSockBufSize = 400;
 extern HidReport g_byUsbOut;              // HID output report
 extern HidReport g_byUsbIn;               // HID input report
 extern uint8_t g_bySockBuf[kSockBufSize]; // TCP receive buffer
-
-// 1 while a HID device is open for reading; the USB open and close set it.
-extern std::atomic<int> g_bHidReadOpen;

@@ -65,7 +65,7 @@ protected:
         ResetLinkGlobals();
         InstallModelFrameBuilders();
         for (auto* flag : {&g_nLinkType, &g_bLinkOpen, &g_bNetReady, &g_bAutoSend, &g_bTransfer,
-                           &g_bUpdateAbort, &g_bHidReadOpen})
+                           &g_bUpdateAbort})
             *flag = 0;
         ASSERT_TRUE(server.Start(0));
         g_strDeviceIp.Set(QStringLiteral("127.0.0.1"));

@@ -42,6 +42,11 @@ protected:
         parser.AddToQueue(std::move(m));
         return raw;
     }
+    // Gives the parser an open HID port, as the communication link does.
+    void OpenHid() {
+        ASSERT_TRUE(hidPort.Open(devsim::DevsimHidPort::kPath));
+        parser.SetHidPort(&hidPort);
+    }
     int Count(UINT msg) const { return recorder.Count(msg); }
     bool Posted(UINT msg, WPARAM w, LPARAM l) const {
         for (const auto& m : recorder.Messages())
@@ -50,6 +55,8 @@ protected:
     }
 
     MessageRecorder recorder;
+    devsim::Device hidDevice;
+    devsim::DevsimHidPort hidPort{hidDevice};
     CKTVCommand parser;
 };
 
@@ -106,7 +113,7 @@ TEST_F(ParserTest, BadCheckOrTailLeavesTheQueueAlone) {
 }
 
 TEST_F(ParserTest, RecordInFiveHidReportsCompletesWithTheFifth) {
-    g_bHidReadOpen = 1;
+    OpenHid();
     Queue();
     const auto frame = Reply('S', 0, 4, 2, 0x77, Pattern(296, 3));
     ASSERT_EQ(frame.size(), 312u);
@@ -118,7 +125,6 @@ TEST_F(ParserTest, RecordInFiveHidReportsCompletesWithTheFifth) {
     }
     EXPECT_EQ(Bytes(g_byCurImage + RecordBase(4, 2), 296), Pattern(296, 3));
     EXPECT_EQ(g_byUsbIn[1], 0); // the report was consumed
-    g_bHidReadOpen = 0;
 }
 
 TEST_F(ParserTest, LengthBeyondTheBufferIsDiscardedAndLongReadsStayInside) {
@@ -144,14 +150,15 @@ TEST_F(ParserTest, InputEntriesWithoutInput) {
     Queue();
     const auto frame = Reply('Q', 0, 9, 5, 0, {});
     std::copy(frame.begin(), frame.end(), g_byUsbIn.begin() + 1);
-    EXPECT_EQ(parser.OnHidReport(65), 0); // no HID device open
-    g_bHidReadOpen = 1;
+    EXPECT_EQ(parser.OnHidReport(65), 0); // no HID port
+    parser.SetHidPort(&hidPort);
+    EXPECT_EQ(parser.OnHidReport(65), 0); // the port is closed
+    OpenHid();
     EXPECT_EQ(parser.OnHidReport(0), 0);
     EXPECT_EQ(parser.OnNetworkData(0), 0);
     EXPECT_EQ(parser.OnNetworkData(-5), 0);
     EXPECT_EQ(parser.GetQueueCount(), 1);
     EXPECT_EQ(parser.OnHidReport(65), 1);
-    g_bHidReadOpen = 0;
     // The serial entry takes a byte at a time.
     Queue();
     int result = 0;

@@ -70,14 +70,13 @@ inline void RunOnce(const uint8_t* data, size_t size) {
         break;
     }
     case 1: // HID reports
-        g_bHidReadOpen = 1;
         for (size_t at = 0; at < size; at += kHidPayloadSize) {
             g_byUsbIn.fill(0);
             std::copy_n(data + at, std::min<size_t>(kHidPayloadSize, size - at),
                         g_byUsbIn.begin() + 1);
-            CheckAfter(parser, parser.OnHidReport(static_cast<int>(kHidReportSize)));
+            CheckAfter(parser,
+                       parser.OnHidReport(g_byUsbIn.data(), static_cast<int>(kHidReportSize)));
         }
-        g_bHidReadOpen = 0;
         break;
     default: // serial bytes
         for (size_t at = 0; at < size; ++at)
