@@ -299,6 +299,19 @@ bool CCommLink::TakeAttempt(CSendData& head) {
     return false;
 }
 
+CSendData* CCommLink::HeadForNextAttempt(bool leaveFirmwarePackets) {
+    CSendData* head = m_parser.GetQueueHead();
+    if (head == nullptr) {
+        QueueNextChange(); // it goes out in the next pass
+        return nullptr;
+    }
+    if (leaveFirmwarePackets && head->GetCmdCode() != 0) return nullptr;
+    if (!TakeAttempt(*head)) return nullptr;
+    m_parser.ResetHead();
+    head->SetResend(0);
+    return head;
+}
+
 bool CCommLink::ResendRequested() const {
     const CSendData* head = m_parser.GetQueueHead();
     return head != nullptr && head->GetResend() != 0;
@@ -335,14 +348,8 @@ int CCommLink::UsbWriteStep() {
         return 0;
     }
     if (!g_bLinkOpen) return 0;
-    CSendData* head = m_parser.GetQueueHead();
-    if (head == nullptr) {
-        QueueNextChange(); // it goes out in the next pass
-        return 0;
-    }
-    if (!TakeAttempt(*head)) return 0;
-    m_parser.ResetHead();
-    head->SetResend(0);
+    CSendData* head = HeadForNextAttempt(false);
+    if (head == nullptr) return 0;
     while (head->NextReport(g_byUsbOut)) {
         if (!m_hid.Write(g_byUsbOut)) {
             ReportLinkLost(0); // the device is gone or refuses reports
@@ -432,15 +439,9 @@ int CCommLink::NetTransaction() {
 }
 
 int CCommLink::NetWriteStep() {
-    CSendData* head = m_parser.GetQueueHead();
-    if (head == nullptr) {
-        QueueNextChange(); // it goes out in the next pass
-        return 0;
-    }
-    if (head->GetCmdCode() != 0) return 0; // firmware packets are the firmware step's
-    if (!TakeAttempt(*head)) return 0;
-    m_parser.ResetHead();
-    head->SetResend(0);
+    // Firmware packets are the firmware step's.
+    CSendData* head = HeadForNextAttempt(true);
+    if (head == nullptr) return 0;
     if (!SendToDevice(*head)) {
         if (!IsStopping()) Reconnect(true);
         return 0;

@@ -142,6 +142,10 @@ private:
     void Notify(UINT msg, LPARAM lParam) const;
     void QueueNextChange();
     bool TakeAttempt(CSendData& head);
+    // The queue head rewound for its next attempt; nullptr when nothing goes out in this pass:
+    // the queue was empty (the model's next change has been queued), the head is a firmware
+    // packet that is to be left alone, or it has used up its attempts.
+    CSendData* HeadForNextAttempt(bool leaveFirmwarePackets);
     bool ResendRequested() const;
     void SendConfirmation();
     void Reconnect(bool pause);
