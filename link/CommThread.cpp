@@ -204,28 +204,20 @@ void CCommLink::LinkLoopProc(Events& events) {
 }
 
 void CCommLink::LinkLoopPass(Events& events) {
-    const bool firmware = g_nStatus[kStatusFirmwareMode] != 0;
-    const Step* firmwareStep = nullptr;
-    switch (g_nLinkType) {
-    case kLinkUsb:
-        if (!firmware) UsbTransaction();
-        firmwareStep = &m_usbFirmwareStep;
-        break;
-    case kLinkWifi:
-        if (!firmware) NetTransaction();
-        firmwareStep = &m_netFirmwareStep;
-        break;
-    case kLinkSerial:
+    const int linkType = g_nLinkType;
+    if (linkType == kLinkSerial) {
         // The serial worker exchanges the item; without one there is nobody to wait for.
         if (SerialTransaction() && m_serialHandOver)
             m_serialHandOver(events.quit);
         else
             Pause(m_timings.noLinkPause);
-        break;
-    default:
-        break;
+    } else if (g_nStatus[kStatusFirmwareMode] != 0) {
+        if (const Step* step = FirmwareStepOf(linkType)) (*step)();
+    } else if (linkType == kLinkUsb) {
+        UsbTransaction();
+    } else if (linkType == kLinkWifi) {
+        NetTransaction();
     }
-    if (firmware && firmwareStep != nullptr && *firmwareStep) (*firmwareStep)();
 }
 
 void CCommLink::SuspendSelf(Events& events) {
@@ -262,25 +254,20 @@ void CCommLink::FirmwareStep(Events& events) {
         events.firmware.Reset();
         return;
     }
-    const Step* step = nullptr;
-    bool ready = false;
-    switch (g_nLinkType) {
-    case kLinkUsb:
-        step = &m_usbFirmwareStep;
-        ready = g_bLinkOpen != 0;
-        break;
-    case kLinkWifi:
-        step = &m_netFirmwareStep;
-        ready = g_bNetReady != 0;
-        break;
-    default:
-        break;
-    }
+    const int linkType = g_nLinkType;
+    const bool ready = linkType == kLinkUsb ? g_bLinkOpen != 0 : g_bNetReady != 0;
     // Without a link or a step to run, wait a little instead of spinning on the set event.
-    if (step != nullptr && ready && *step)
+    if (const Step* step = FirmwareStepOf(linkType); step != nullptr && ready)
         (*step)();
     else
         Pause(m_timings.noLinkPause);
+}
+
+const CCommLink::Step* CCommLink::FirmwareStepOf(int linkType) const {
+    const Step* step = linkType == kLinkUsb    ? &m_usbFirmwareStep
+                       : linkType == kLinkWifi ? &m_netFirmwareStep
+                                               : nullptr;
+    return step != nullptr && *step ? step : nullptr;
 }
 
 // --- Shared pieces of the transactions ------------------------------------------------------

@@ -134,6 +134,8 @@ private:
     void SuspendSelf(Events& events);
     void NormalStep(Events& events);
     void FirmwareStep(Events& events);
+    // The firmware transaction set for the link type; nullptr when it has none.
+    const Step* FirmwareStepOf(int linkType) const;
 
     int UsbWriteStep();
     int UsbReadStep();
