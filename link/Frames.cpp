@@ -48,24 +48,26 @@ std::unique_ptr<CSendData> Finish(std::vector<uint8_t> frame) {
     return message;
 }
 
-// Channels and 8-byte units of each data class held in the image.
+// Channels and 8-byte units of each data class held in the image, and the record bytes a
+// whole-record frame of the class carries (the effect frame carries the first 96 of its 152).
 struct ClassShape {
     int channels;
     int units;
+    int recordFrameBytes;
 };
 
 ClassShape Shape(int dataClass) {
     switch (dataClass) {
     case kClassMic:
-        return {1, kMicUnits};
+        return {1, kMicUnits, kMicSize};
     case kClassEffect:
-        return {1, kEffectUnits};
+        return {1, kEffectUnits, 96};
     case kClassMusic:
-        return {kMusicCount, kMusicUnits};
+        return {kMusicCount, kMusicUnits, kMusicSize};
     case kClassOutput:
-        return {kOutCount, kOutUnits};
+        return {kOutCount, kOutUnits, kOutSize};
     default:
-        return {0, 0};
+        return {0, 0, 0};
     }
 }
 
@@ -131,18 +133,7 @@ std::vector<uint8_t> ZeroRequest(int slot, int dataClass, int channel, int unit)
 } // namespace
 
 int RecordFrameSize(int dataClass) {
-    switch (dataClass) {
-    case kClassMic:
-        return kMicSize;
-    case kClassEffect:
-        return 96;
-    case kClassMusic:
-        return kMusicSize;
-    case kClassOutput:
-        return kOutSize;
-    default:
-        return 0;
-    }
+    return Shape(dataClass).recordFrameBytes;
 }
 
 void FinishFrame(uint8_t* buffer, int length) {
