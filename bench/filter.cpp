@@ -4,7 +4,7 @@
 // (BM_AllOutputsSum); dragging a handle recomputes one band and the sum of its output
 // (BM_BandEdit).
 
-#include "../tests/support/FilterReference.h"
+#include "FilterReference.h"
 #include "KTVEQ.h"
 
 #include <benchmark/benchmark.h>
