@@ -36,3 +36,11 @@ function(dsp_test name)
         dsp_gtest_executable(${name} "" "${ARG_DEPS}" ${sources} ${helpers})
     endif()
 endfunction()
+
+# dsp_qt_widgets_pch(<target>): precompiles the Qt headers that the window code includes most, so
+# that each widget library and widget test compiles them once instead of in every source.
+function(dsp_qt_widgets_pch target)
+    target_precompile_headers(${target} PRIVATE <QtCore/QObject> <QtCore/QString> <QtCore/QTimer>
+                              <QtGui/QPainter> <QtGui/QColor> <QtGui/QFont> <QtGui/QPixmap>
+                              <QtWidgets/QWidget> <QtWidgets/QDialog>)
+endfunction()
