@@ -24,6 +24,15 @@ std::optional<QString> CompiledInPath(uint16_t id, const QString& type, int lang
         {QStringLiteral(":/res/%1.%2").arg(name, type), QStringLiteral(":/res/%1.svg").arg(name)});
 }
 
+std::optional<QImage> ImageFromFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    QImage image;
+    if (bytes.isEmpty() || !image.loadFromData(bytes)) return std::nullopt;
+    return image;
+}
+
 } // namespace
 
 ResourceRegistry& ResourceRegistry::Instance() {
@@ -41,26 +50,42 @@ void ResourceRegistry::Register(uint32_t id, QStringView type, const QString& pa
     m_entries[MakeKey(id, type)] = Entry{path, englishPath};
 }
 
+std::optional<QString> ResourceRegistry::RegisteredPath(const Key& key, int language) const {
+    std::lock_guard lock(m_lock);
+    const auto it = m_entries.find(key);
+    if (it == m_entries.end()) return std::nullopt;
+    const Entry& entry = it->second;
+    return language != 1 && !entry.englishPath.isEmpty() ? entry.englishPath : entry.path;
+}
+
 std::optional<QString> ResourceRegistry::Lookup(uint32_t id, QStringView type, int language) const {
     const Key key = MakeKey(id, type);
-    {
-        std::lock_guard lock(m_lock);
-        if (auto it = m_entries.find(key); it != m_entries.end()) {
-            const Entry& entry = it->second;
-            return language != 1 && !entry.englishPath.isEmpty() ? entry.englishPath : entry.path;
-        }
-    }
+    if (auto path = RegisteredPath(key, language)) return path;
     return CompiledInPath(key.first, key.second, language);
 }
 
+void ResourceRegistry::SetImageSource(ImageSource source) {
+    std::lock_guard lock(m_lock);
+    m_source = std::move(source);
+}
+
+std::optional<QImage> ResourceRegistry::Load(uint32_t id, QStringView type, int language) const {
+    const Key key = MakeKey(id, type);
+    if (auto path = RegisteredPath(key, language)) return ImageFromFile(*path);
+    ImageSource source;
+    {
+        std::lock_guard lock(m_lock);
+        source = m_source;
+    }
+    if (source)
+        if (auto image = source(key.first, key.second, language)) return image;
+    if (auto path = CompiledInPath(key.first, key.second, language)) return ImageFromFile(*path);
+    return std::nullopt;
+}
+
 bool LoadImageFromResource(uint32_t id, QStringView type, QImage& out) {
-    const auto path = ResourceRegistry::Instance().Lookup(id, type, g_nLanguage.load());
-    if (!path) return false;
-    QFile file(*path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    const QByteArray bytes = file.readAll();
-    QImage image;
-    if (bytes.isEmpty() || !image.loadFromData(bytes)) return false;
-    out = std::move(image);
+    auto image = ResourceRegistry::Instance().Load(id, type, g_nLanguage.load());
+    if (!image || image->isNull()) return false;
+    out = std::move(*image);
     return true;
 }

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QSize>
+#include <QStringView>
+#include <cstdint>
+#include <span>
+
+// The program's own skin artwork. Every bitmap and PNG id that a window asks for is one row of the
+// manifest (ArtworkManifest.cpp); the row names a painted style and a face state, and the face is
+// drawn once from the style's SVG template (compiled in under :/res/styles) at the row's pixel
+// size, with the row's caption in the current language. InstallArtwork() hands the manifest to
+// the resource registry, so LoadImageFromResource serves every row. See res/README.md.
+
+// BITMAP faces are opaque (corners take the ground of their window family, or the key colour);
+// PNG faces keep their transparency.
+enum class ArtKind : uint8_t { Bitmap, Png };
+
+// The painted styles. Each has an SVG template and a palette per state (Artwork.cpp).
+enum class ArtStyle : uint8_t {
+    PanelButton,  // push and on/off button of the dark panels (main view, pages, strips)
+    DialogButton, // push and on/off button of the light dialogs
+    PanelPill,    // round-ended button with transparent corners (PNG buttons on dark pages)
+    ComboFace,    // drop-down face of the dark panels: caption field, separator, arrow on the right
+    ComboAlert,   // the drop-down face with a red frame (the pointer is over it)
+    SvgFile,      // hand-drawn art: :/res/art/<id>.svg, scaled to the row's size
+};
+
+// Face states; the palettes make each one clearly different.
+enum class ArtState : uint8_t {
+    Normal,
+    Hover,
+    Pressed,
+    Checked,
+    CheckedHover,
+    CheckedPressed,
+    Disabled,
+    CheckedDisabled,
+};
+
+// No key colour: the BITMAP has no transparent colour.
+inline constexpr uint32_t kNoKey = 0xFFFFFFFFu;
+
+struct ArtworkRow {
+    uint16_t id;
+    ArtKind kind;
+    uint16_t width;
+    uint16_t height;
+    uint32_t key; // 0xRRGGBB read back from pixel (0, 0) as the transparent colour, or kNoKey
+    ArtStyle style;
+    ArtState state;
+    const char* zh = nullptr; // caption of a worded face (UTF-8), Chinese
+    const char* en = nullptr; // the same in English; null takes the Chinese one
+};
+
+// Every row, in id order.
+std::span<const ArtworkRow> ArtworkManifest();
+
+// The row of id (low 16 bits) of that kind, or null.
+const ArtworkRow* FindArtwork(uint32_t id, ArtKind kind);
+
+// The resource type name of a kind ("bitmap" or "png") and back; an unknown name gives nothing.
+QStringView ArtKindTypeName(ArtKind kind);
+bool ArtKindFromTypeName(QStringView type, ArtKind& kind);
+
+// Draws a row's face (language 1 Chinese, 0 English). Faces are cached: the same row and language
+// give the same image.
+QImage RenderArtwork(const ArtworkRow& row, int language);
+
+// Serves the manifest through the resource registry. Safe to call more than once; the first
+// QCoreApplication also installs it.
+void InstallArtwork();
+
+// A face that is plainly missing: dark red and black stripes with a frame and the id, at size.
+QImage ArtworkPlaceholder(QSize size, uint32_t id);
+
+// The face of (id, type) in the current language for a control: a null image for id 0, the
+// resource when there is one, else the placeholder (at the manifest size of the id when another
+// kind of it is listed, else 48 x 20).
+QImage LoadFaceOrPlaceholder(uint32_t id, QStringView type);
+
+// The ground colour of the two window families, for faces and controls drawn beside them.
+inline constexpr QColor kPanelGround{41, 44, 51};
+inline constexpr QColor kDialogGround{227, 228, 238};

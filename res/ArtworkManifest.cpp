@@ -1,0 +1,62 @@
+#include "Artwork.h"
+
+// The manifest: one row per bitmap or PNG id, in id order. To add an id, add its row here (see
+// README.md): id, kind, width, height, key colour, style, state, and for a worded face its
+// captions in Chinese and English.
+
+namespace {
+
+using enum ArtKind;
+using enum ArtStyle;
+using enum ArtState;
+
+constexpr ArtworkRow kManifest[] = {
+    // Drop-down buttons of the dark panels: the face and the face with a red frame.
+    {1273, Bitmap, 96, 22, kNoKey, ComboFace, Normal},
+    {1274, Bitmap, 96, 22, kNoKey, ComboAlert, Hover},
+
+    // Sample faces: the control gallery and the control tests.
+    {60001, Bitmap, 88, 26, kNoKey, PanelButton, Normal},
+    {60002, Bitmap, 88, 26, kNoKey, PanelButton, Hover},
+    {60003, Bitmap, 88, 26, kNoKey, PanelButton, Pressed},
+    {60004, Bitmap, 88, 26, kNoKey, PanelButton, Checked},
+    {60005, Bitmap, 88, 26, kNoKey, PanelButton, CheckedHover},
+    {60006, Bitmap, 88, 26, kNoKey, PanelButton, CheckedPressed},
+    {60007, Bitmap, 88, 26, kNoKey, PanelButton, Disabled},
+    {60008, Bitmap, 88, 26, kNoKey, PanelButton, CheckedDisabled},
+    {60009, Bitmap, 88, 26, 0xFF00FF, PanelButton, Normal},
+    {60011, Bitmap, 88, 26, kNoKey, DialogButton, Normal},
+    {60012, Bitmap, 88, 26, kNoKey, DialogButton, Hover},
+    {60013, Bitmap, 88, 26, kNoKey, DialogButton, Pressed},
+    {60014, Bitmap, 88, 26, kNoKey, DialogButton, Checked},
+    {60015, Bitmap, 88, 26, kNoKey, DialogButton, CheckedHover},
+    {60016, Bitmap, 88, 26, kNoKey, DialogButton, CheckedPressed},
+    {60017, Bitmap, 88, 26, kNoKey, DialogButton, Disabled},
+    {60018, Bitmap, 88, 26, kNoKey, DialogButton, CheckedDisabled},
+    {60021, Bitmap, 64, 24, kNoKey, PanelButton, Checked, "开", "ON"},
+    {60022, Bitmap, 64, 24, kNoKey, PanelButton, CheckedHover, "开", "ON"},
+    {60023, Bitmap, 64, 24, kNoKey, PanelButton, CheckedPressed, "开", "ON"},
+    {60024, Bitmap, 64, 24, kNoKey, PanelButton, Normal, "关", "OFF"},
+    {60025, Bitmap, 64, 24, kNoKey, PanelButton, Hover, "关", "OFF"},
+    {60026, Bitmap, 64, 24, kNoKey, PanelButton, Pressed, "关", "OFF"},
+    {60031, Png, 72, 24, kNoKey, PanelPill, Normal, nullptr, "Mute"},
+    {60032, Png, 72, 24, kNoKey, PanelPill, Hover, nullptr, "Mute"},
+    {60033, Png, 72, 24, kNoKey, PanelPill, Pressed, nullptr, "Mute"},
+    {60034, Png, 72, 24, kNoKey, PanelPill, Checked, nullptr, "Mute"},
+    {60035, Png, 72, 24, kNoKey, PanelPill, CheckedHover, nullptr, "Mute"},
+    {60036, Png, 72, 24, kNoKey, PanelPill, CheckedPressed, nullptr, "Mute"},
+    {60037, Png, 72, 24, kNoKey, PanelPill, Disabled, nullptr, "Mute"},
+    {60038, Png, 72, 24, kNoKey, PanelPill, CheckedDisabled, nullptr, "Mute"},
+    {60041, Png, 72, 24, kNoKey, PanelPill, Normal, "静音"},
+    {60042, Png, 72, 24, kNoKey, PanelPill, Hover, "静音"},
+    {60043, Png, 72, 24, kNoKey, PanelPill, Pressed, "静音"},
+    {60044, Png, 72, 24, kNoKey, PanelPill, Checked, "静音"},
+    {60045, Png, 72, 24, kNoKey, PanelPill, CheckedHover, "静音"},
+    {60046, Png, 72, 24, kNoKey, PanelPill, CheckedPressed, "静音"},
+};
+
+} // namespace
+
+std::span<const ArtworkRow> ArtworkManifest() {
+    return kManifest;
+}

@@ -1,0 +1,177 @@
+#include "Artwork.h"
+#include "LinkState.h"
+#include "ResourceRegistry.h"
+
+#include <QPainter>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <set>
+
+namespace {
+
+// Largest channel difference of two colours.
+int Distance(QColor a, QColor b) {
+    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                     std::abs(a.blue() - b.blue()), std::abs(a.alpha() - b.alpha())});
+}
+
+class ArtworkTest : public ::testing::Test {
+protected:
+    void SetUp() override { InstallArtwork(); }
+    void TearDown() override { g_nLanguage.store(m_savedLanguage); }
+
+    static QImage Load(uint32_t id, QStringView type) {
+        QImage image;
+        EXPECT_TRUE(LoadImageFromResource(id, type, image)) << id;
+        return image;
+    }
+
+    int m_savedLanguage = g_nLanguage.load();
+};
+
+TEST_F(ArtworkTest, EveryRowIsSortedUniqueAndRendersAtItsSize) {
+    std::set<std::pair<uint16_t, ArtKind>> seen;
+    uint16_t previous = 0;
+    for (const ArtworkRow& row : ArtworkManifest()) {
+        EXPECT_GE(row.id, previous) << "rows in id order";
+        previous = row.id;
+        EXPECT_NE(row.id, 0) << "id 0 means no resource";
+        EXPECT_TRUE(seen.insert({row.id, row.kind}).second) << "duplicate row " << row.id;
+        ASSERT_GT(row.width, 0) << row.id;
+        ASSERT_GT(row.height, 0) << row.id;
+        for (int language : {0, 1}) {
+            const QImage image = RenderArtwork(row, language);
+            EXPECT_EQ(image.size(), QSize(row.width, row.height)) << row.id;
+            EXPECT_EQ(image.hasAlphaChannel(), row.kind == ArtKind::Png) << row.id;
+        }
+    }
+}
+
+TEST_F(ArtworkTest, TheRegistryServesManifestRowsByKind) {
+    const QImage face = Load(1273, u"bitmap");
+    EXPECT_EQ(face.size(), QSize(96, 22));
+    EXPECT_EQ(Load(0x10000 + 1273, u"BITMAP").size(), QSize(96, 22));
+    QImage untouched(1, 1, QImage::Format_RGB32);
+    EXPECT_FALSE(LoadImageFromResource(1273, u"png", untouched)) << "1273 is a BITMAP only";
+    EXPECT_FALSE(LoadImageFromResource(60031, u"bitmap", untouched)) << "60031 is a PNG only";
+    EXPECT_FALSE(LoadImageFromResource(1273, u"cursor", untouched));
+    EXPECT_EQ(untouched.size(), QSize(1, 1));
+    EXPECT_EQ(Load(60031, u"png").size(), QSize(72, 24));
+}
+
+TEST_F(ArtworkTest, ARegisteredFileOverridesTheManifest) {
+    QTemporaryDir dir;
+    QImage replacement(5, 5, QImage::Format_RGB32);
+    replacement.fill(Qt::green);
+    const QString path = dir.filePath("60026.png");
+    ASSERT_TRUE(replacement.save(path));
+    ResourceRegistry::Instance().Register(60026, u"bitmap", path);
+    EXPECT_EQ(Load(60026, u"bitmap").pixelColor(2, 2), QColor(Qt::green));
+    ResourceRegistry::Instance().Register(60026, u"bitmap", dir.filePath("gone.png"));
+    QImage out;
+    EXPECT_FALSE(LoadImageFromResource(60026, u"bitmap", out)) << "a broken entry is not hidden";
+}
+
+// The faces of one family in the eight states are told apart by a pixel of their field.
+TEST_F(ArtworkTest, EveryStateOfAFamilyLooksDifferent) {
+    for (uint16_t first : {60001, 60011}) {
+        std::vector<QColor> fields;
+        for (uint16_t id = first; id < first + 8; ++id) {
+            const QImage face = Load(id, u"bitmap");
+            fields.push_back(face.pixelColor(face.width() / 4, face.height() / 2));
+        }
+        for (size_t a = 0; a < fields.size(); ++a)
+            for (size_t b = a + 1; b < fields.size(); ++b)
+                EXPECT_GT(Distance(fields[a], fields[b]), 6)
+                    << "faces " << first + a << " and " << first + b << " look alike";
+    }
+}
+
+TEST_F(ArtworkTest, BitmapCornersTakeTheGroundOfTheirFamily) {
+    EXPECT_EQ(Load(60001, u"bitmap").pixelColor(0, 0), kPanelGround);
+    EXPECT_EQ(Load(60011, u"bitmap").pixelColor(0, 0), kDialogGround);
+    const QImage pill = Load(60031, u"png");
+    EXPECT_EQ(pill.pixelColor(0, 0).alpha(), 0) << "PNG corners stay transparent";
+    EXPECT_EQ(pill.pixelColor(pill.width() / 2, 2).alpha(), 255);
+}
+
+TEST_F(ArtworkTest, AKeyColourCutsTheFaceOutExactly) {
+    const QImage face = Load(60009, u"bitmap");
+    const QRgb key = face.pixel(0, 0);
+    EXPECT_EQ(key, 0xFFFF00FFu);
+    EXPECT_NE(face.pixel(face.width() / 2, face.height() / 2), key);
+    // No pixel is a blend of the key and the face: each is the key or far from it.
+    for (int x = 0; x < face.width(); ++x) {
+        const QColor c = face.pixelColor(x, 1);
+        EXPECT_TRUE(c.rgb() == key || Distance(c, QColor::fromRgb(key)) > 120) << x;
+    }
+}
+
+TEST_F(ArtworkTest, TheDropDownFacesCarryTheArrowAndTheRedFrame) {
+    const QImage normal = Load(1273, u"bitmap");
+    const QImage alert = Load(1274, u"bitmap");
+    ASSERT_EQ(alert.size(), normal.size());
+    const int middle = normal.height() / 2;
+    EXPECT_GT(normal.pixelColor(normal.width() - 10, middle).lightness(), 200) << "white arrow";
+    EXPECT_LT(normal.pixelColor(normal.width() / 3, middle).lightness(), 60) << "dark field";
+    const QColor frame = alert.pixelColor(1, middle);
+    EXPECT_GT(frame.red(), 180);
+    EXPECT_LT(frame.green(), 90);
+    EXPECT_LT(normal.pixelColor(1, middle).red(), 120);
+}
+
+TEST_F(ArtworkTest, WordedFacesFollowTheLanguage) {
+    g_nLanguage.store(1);
+    const QImage chinese = Load(60021, u"bitmap");
+    g_nLanguage.store(0);
+    const QImage english = Load(60021, u"bitmap");
+    EXPECT_NE(chinese, english);
+    // A face worded in one language only shows that caption in both.
+    g_nLanguage.store(1);
+    const QImage onlyEnglishInChinese = Load(60031, u"png");
+    g_nLanguage.store(0);
+    EXPECT_EQ(onlyEnglishInChinese, Load(60031, u"png"));
+    // The caption is drawn: the field holds pixels of the caption colour.
+    int bright = 0;
+    for (int x = 0; x < english.width(); ++x)
+        bright += english.pixelColor(x, english.height() / 2).lightness() > 200;
+    EXPECT_GT(bright, 3);
+}
+
+TEST_F(ArtworkTest, AMissingIdGivesAVisiblePlaceholder) {
+    EXPECT_TRUE(LoadFaceOrPlaceholder(0, u"bitmap").isNull()) << "id 0 is no face";
+    const QImage unknown = LoadFaceOrPlaceholder(59999, u"bitmap");
+    EXPECT_EQ(unknown.size(), QSize(48, 20));
+    const QImage wrongKind = LoadFaceOrPlaceholder(1273, u"png");
+    EXPECT_EQ(wrongKind.size(), QSize(96, 22)) << "sized like the id's listed face";
+    const QImage placeholder = ArtworkPlaceholder(QSize(30, 12), 7);
+    EXPECT_EQ(placeholder.pixelColor(0, 0), QColor(255, 72, 96)) << "a bright frame";
+    EXPECT_EQ(LoadFaceOrPlaceholder(1273, u"bitmap"), Load(1273, u"bitmap"));
+    EXPECT_FALSE(ArtworkPlaceholder(QSize(0, 0), 1).isNull());
+}
+
+} // namespace
+
+// Every face of the manifest in both languages, on the two grounds, written to artwork-sheet.png
+// in the build folder so that the look can be inspected.
+TEST(ArtworkSheet, EveryFaceIsDrawnOnBothGrounds) {
+    const auto rows = ArtworkManifest();
+    const int cell = 110, rowHeight = 34, perLine = 8;
+    const int lines = (static_cast<int>(rows.size()) + perLine - 1) / perLine;
+    QImage sheet(perLine * cell, 2 * lines * rowHeight, QImage::Format_RGB32);
+    QPainter painter(&sheet);
+    for (int language : {1, 0}) {
+        const int top = (language == 1 ? 0 : lines) * rowHeight;
+        painter.fillRect(0, top, sheet.width(), lines * rowHeight / 2, kPanelGround);
+        painter.fillRect(0, top + lines * rowHeight / 2, sheet.width(), lines * rowHeight / 2 + 1,
+                         kDialogGround);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const QPoint at(static_cast<int>(i) % perLine * cell + 8,
+                            top + static_cast<int>(i) / perLine * rowHeight + 4);
+            painter.drawImage(at, RenderArtwork(rows[i], language));
+        }
+    }
+    painter.end();
+    EXPECT_TRUE(sheet.save("artwork-sheet.png"));
+    EXPECT_EQ(sheet.pixelColor(2, 2), kPanelGround);
+}
