@@ -1,0 +1,97 @@
+#include "Language.h"
+#include "LinkState.h"
+#include "Registry.h"
+#include "Settings.h"
+#include "TOLMARView.h"
+#include "Texts.h"
+
+#include <QFileInfo>
+
+using namespace Settings;
+
+namespace {
+// The line setting is an on/off toggle.
+bool IsLineSetting(int value) {
+    return value == 0 || value == 1;
+}
+} // namespace
+
+int CTOLMARView::LoadDspMcuSettings() {
+    CRegKey key(KeyPath(kDspMcu));
+    if (!key.Exists()) {
+        key.Create();
+        SaveDspMcuSettings();
+        return 1;
+    }
+    UpdateFilePath.Set(ReadText(key, kUpdateFileValue, kUpdateFileBytes).value_or(QString()));
+    const std::optional<QString> folder = ReadText(key, kUpdateFolderValue, kFolderBytes);
+    m_szFolders[kUpdateFolder] = folder && !IsNotFolder(*folder) ? *folder : DocumentsFolder();
+    LanguageName.Set(ReadText(key, kLanguageValue, kShortTextBytes).value_or(QString()));
+    return 1;
+}
+
+int CTOLMARView::SaveDspMcuSettings() {
+    CRegKey key(KeyPath(kDspMcu));
+    if (!key.Exists()) return 1;
+    key.SetString(kUpdateFileValue, UpdateFilePath.Get());
+    key.SetString(kUpdateFolderValue, m_szFolders[kUpdateFolder]);
+    key.SetString(kLanguageValue, LanguageName.Get());
+    return 1;
+}
+
+void CTOLMARView::ResolveStartLanguage() {
+    const QString name = LanguageName.Get();
+    if (name.isEmpty()) {
+        LanguageName.Set(LanguageNameForFlag(g_nLanguage.load()));
+        SaveDspMcuSettings();
+    } else {
+        g_nLanguage.store(LanguageFlagForName(name));
+    }
+}
+
+int CTOLMARView::IsNotFolder(const QString& path) {
+    return !path.isEmpty() && QFileInfo(path).isDir() ? 0 : 1;
+}
+
+int CTOLMARView::LoadLineSetting() {
+    CRegKey key(KeyPath(kLineSet));
+    if (!key.Exists()) {
+        key.SetString(kLineSetValue, QString::number(g_nLineSetting));
+        return 1;
+    }
+    bool ok = false;
+    const int value = ReadText(key, kLineSetValue, kShortTextBytes).value_or(QString()).toInt(&ok);
+    g_nLineSetting = ok && IsLineSetting(value) ? value : kDefaultLineSetting;
+    return 1;
+}
+
+int CTOLMARView::SaveLineSetting() {
+    CRegKey key(KeyPath(kLineSet));
+    if (key.Exists()) key.SetString(kLineSetValue, QString::number(g_nLineSetting));
+    return 1;
+}
+
+int CTOLMARView::RefreshPcFilePathKey(int kind) {
+    CRegKey key(KeyPath(kPcFile));
+    if (!key.Exists()) {
+        key.Create();
+        for (int slot = 0; slot < kFolderCount; ++slot) {
+            m_szFolders[slot] = DocumentsFolder();
+            key.SetString(kFolderValues[slot], m_szFolders[slot]);
+        }
+        return 1;
+    }
+    if (kind < 1 || kind > kFolderCount) return 1;
+    QString& folder = m_szFolders[kind - 1];
+    if (!key.SetString(kFolderValues[kind - 1], folder)) {
+        folder = DocumentsFolder();
+        key.SetString(kFolderValues[kind - 1], folder);
+    }
+    return 1;
+}
+
+void CTOLMARView::ClearRememberedUsbDevices() {
+    CRegKey key(KeyPath(kUsb));
+    key.Delete();
+    key.Create();
+}

@@ -1,0 +1,311 @@
+#include "AppTestSupport.h"
+#include "Language.h"
+#include "TOLMARView.h"
+
+#include <QDir>
+#include <QFile>
+#include <optional>
+
+using namespace Settings;
+
+namespace {
+QString Docs() {
+    return DocumentsFolder();
+}
+
+// The settings steps of the view's first update, in their order.
+void RunFirstUpdateSettings(CTOLMARView& view) {
+    view.SetFolder(CTOLMARView::kUpdateFolder, Docs());
+    view.LoadDspMcuSettings();
+    view.ResolveStartLanguage();
+    view.LoadDspMcuSettings();
+    view.RefreshPcFilePathKey(0);
+    view.LoadLineSetting();
+}
+
+// A text of exactly n bytes in the registry's encoding.
+QString Ascii(int n) {
+    return QString(n, QLatin1Char('a'));
+}
+} // namespace
+
+TEST_F(SettingsTest, FirstStartWritesEveryKeyWithItsDefault) {
+    for (const auto& [locale, language] : {std::pair{"zh_CN", "Chinese"}, {"en_US", "English"}}) {
+        SCOPED_TRACE(locale);
+        ASSERT_TRUE(CRegKey(QString(kAppKey)).Delete() || !CRegKey(QString(kAppKey)).Exists());
+        ResetGlobals();
+        g_nLanguage.store(LanguageFlagForLocale(QLocale(locale)));
+        CTOLMARView view;
+        RunFirstUpdateSettings(view);
+
+        EXPECT_EQ(Value(kDspMcu, "Name"), "");
+        EXPECT_EQ(Value(kDspMcu, "Path"), Docs());
+        EXPECT_EQ(Value(kDspMcu, "Language"), language);
+        EXPECT_EQ(Value(kLineSet, "Line_Set"), "1");
+        for (const char* name : {"File_Path", "AllFile_Path", "Map_Path", "Hex"})
+            EXPECT_EQ(Value(kPcFile, name), Docs()) << name;
+        for (int slot = 0; slot < CTOLMARView::kFolderCount; ++slot)
+            EXPECT_EQ(view.Folder(CTOLMARView::FolderSlot(slot)), Docs()) << slot;
+        EXPECT_EQ(g_nLineSetting, 1);
+        EXPECT_EQ(LanguageName.Get(), language);
+    }
+}
+
+// The system locale sets the language flag at start; the stored "Language" then overrides it,
+// unless it is empty or does not fit its 10-byte buffer, in which case the locale's language is
+// stored.
+TEST_F(SettingsTest, StoredLanguageOverridesTheSystemLocale) {
+    struct Case {
+        const char* locale;
+        std::optional<QString> stored; // nothing: first start, no "DspMcu" key
+        int flag;
+        QString storedAfter;
+    };
+    const Case cases[] = {
+        {"zh_CN", std::nullopt, 1, "Chinese"},
+        {"en_US", std::nullopt, 0, "English"},
+        {"zh_TW", std::nullopt, 0, "English"},
+        {"zh_HK", std::nullopt, 0, "English"},
+        {"zh_SG", std::nullopt, 0, "English"},
+        {"de_DE", std::nullopt, 0, "English"},
+        {"C", std::nullopt, 0, "English"},
+        {"zh_CN", "English", 0, "English"},
+        {"en_US", "Chinese", 1, "Chinese"},
+        {"zh_TW", "Chinese", 1, "Chinese"},
+        {"zh_CN", "chinese", 0, "chinese"},
+        {"zh_CN", QString::fromUtf8("中文"), 0, QString::fromUtf8("中文")},
+        {"zh_CN", "Chinese12", 0, "Chinese12"}, // 9 characters still fit
+        {"zh_CN", "", 1, "Chinese"},
+        {"en_US", "", 0, "English"},
+        {"zh_CN", "ChineseABC", 1, "Chinese"}, // 10 characters: not read
+        {"en_US", "ChineseABC", 0, "English"},
+        {"en_US", QString::fromUtf8("中文中文中"), 0, "English"}, // 5 characters, 10 bytes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " / " + c.stored.value_or("<none>").toStdString());
+        Key(kDspMcu).Delete();
+        if (c.stored) {
+            ASSERT_TRUE(Key(kDspMcu).SetString("Language", *c.stored));
+        }
+        ResetGlobals();
+        g_nLanguage.store(LanguageFlagForLocale(QLocale(c.locale)));
+        CTOLMARView view;
+        RunFirstUpdateSettings(view);
+        EXPECT_EQ(g_nLanguage.load(), c.flag);
+        EXPECT_EQ(LanguageName.Get(), c.storedAfter);
+        EXPECT_EQ(Value(kDspMcu, "Language"), c.storedAfter);
+    }
+}
+
+TEST_F(SettingsTest, UpdateFolderFallsBackToTheDocumentsFolder) {
+    const QString kept = MakeFolder("firmware");
+    const QString deleted = MakeFolder("deleted");
+    ASSERT_TRUE(QDir(deleted).removeRecursively());
+    const QString file = m_dir.filePath("update.bin");
+    QFile(file).open(QIODevice::WriteOnly);
+    // Folders whose path takes 259 and 260 bytes: the read buffer holds 259 and the zero.
+    const int prefix = int(m_dir.path().toUtf8().size()) + 1;
+    const QString fits = MakeFolder(Ascii(259 - prefix));
+    const QString tooLong = MakeFolder(Ascii(260 - prefix));
+    // Fewer than 260 characters, but two bytes each in the registry's encoding.
+    const QString wide = MakeFolder(QString(80, QChar(0x76EE)) + '/' +
+                                    QString((260 - prefix) / 2 - 40, QChar(0x5F55)));
+    ASSERT_LT(wide.size(), 260);
+
+    struct Case {
+        const char* what;
+        std::optional<QString> stored;
+        QString folder;
+    };
+    const Case cases[] = {
+        {"an existing folder", kept, kept}, {"a deleted folder", deleted, Docs()},
+        {"a file", file, Docs()},           {"an empty text", QString(), Docs()},
+        {"no value", std::nullopt, Docs()}, {"259 bytes", fits, fits},
+        {"260 bytes", tooLong, Docs()},     {"260 bytes of Chinese", wide, Docs()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Key(kDspMcu).Delete();
+        ASSERT_TRUE(Key(kDspMcu).SetString("Name", "fw.bin"));
+        if (c.stored) {
+            ASSERT_TRUE(Key(kDspMcu).SetString("Path", *c.stored));
+        }
+        CTOLMARView view;
+        view.SetFolder(CTOLMARView::kUpdateFolder, "before");
+        EXPECT_EQ(view.LoadDspMcuSettings(), 1);
+        EXPECT_EQ(view.Folder(CTOLMARView::kUpdateFolder), c.folder);
+        EXPECT_EQ(UpdateFilePath.Get(), "fw.bin"); // the other values are read all the same
+    }
+}
+
+TEST_F(SettingsTest, UpdateFileNameReadsOnlyWhatFitsItsBuffer) {
+    struct Case {
+        QString stored;
+        QString path;
+    };
+    const QString chinese = QString(150, QChar(0x6587)); // 300 bytes
+    const Case cases[] = {
+        {"/home/user/fw.bin", "/home/user/fw.bin"},
+        {Ascii(299), Ascii(299)},
+        {Ascii(300), ""},
+        {chinese, ""},
+        {chinese.left(149), chinese.left(149)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.size());
+        ASSERT_TRUE(Key(kDspMcu).SetString("Name", c.stored));
+        UpdateFilePath.Set("before");
+        CTOLMARView view;
+        view.LoadDspMcuSettings();
+        EXPECT_EQ(UpdateFilePath.Get(), c.path);
+    }
+}
+
+TEST_F(SettingsTest, SavingWritesTheKeyOnlyWhenItExists) {
+    CTOLMARView view;
+    UpdateFilePath.Set("/fw/new.bin");
+    LanguageName.Set("English");
+    view.SetFolder(CTOLMARView::kUpdateFolder, "/fw");
+    g_nLineSetting = 0;
+    EXPECT_EQ(view.SaveDspMcuSettings(), 1);
+    EXPECT_EQ(view.SaveLineSetting(), 1);
+    EXPECT_FALSE(Key(kDspMcu).Exists());
+    EXPECT_FALSE(Key(kLineSet).Exists());
+
+    ASSERT_TRUE(Key(kDspMcu).Create());
+    ASSERT_TRUE(Key(kLineSet).Create());
+    view.SaveDspMcuSettings();
+    view.SaveLineSetting();
+    EXPECT_EQ(Value(kDspMcu, "Name"), "/fw/new.bin");
+    EXPECT_EQ(Value(kDspMcu, "Path"), "/fw");
+    EXPECT_EQ(Value(kDspMcu, "Language"), "English");
+    EXPECT_EQ(Value(kLineSet, "Line_Set"), "0");
+}
+
+// What one run stores the next run reads back: the chosen update file, its folder and the
+// language the user switched to.
+TEST_F(SettingsTest, SettingsPersistBetweenRuns) {
+    const QString folder = MakeFolder("updates");
+    g_nLanguage.store(1);
+    {
+        CTOLMARView first;
+        RunFirstUpdateSettings(first);
+        UpdateFilePath.Set(folder + "/dsp.bin");
+        first.SetFolder(CTOLMARView::kUpdateFolder, folder);
+        LanguageName.Set("English");
+        first.SaveDspMcuSettings();
+        g_nLineSetting = 0;
+        first.SaveLineSetting();
+    }
+    ResetGlobals();
+    g_nLanguage.store(1); // a Chinese system
+    CTOLMARView second;
+    RunFirstUpdateSettings(second);
+    EXPECT_EQ(UpdateFilePath.Get(), folder + "/dsp.bin");
+    EXPECT_EQ(second.Folder(CTOLMARView::kUpdateFolder), folder);
+    EXPECT_EQ(g_nLanguage.load(), 0);
+    EXPECT_EQ(g_nLineSetting, 0);
+}
+
+TEST_F(SettingsTest, LineSettingTakesOnlyAnOnOffNumber) {
+    struct Case {
+        std::optional<QString> stored; // nothing: no "Line_Set" key
+        int current;
+        int setting;
+        QString storedAfter;
+    };
+    const Case cases[] = {
+        {std::nullopt, 1, 1, "1"},
+        {std::nullopt, 0, 0, "0"},
+        {"0", 1, 0, "0"},
+        {"1", 0, 1, "1"},
+        {"7", 0, 1, "7"},
+        {"-1", 0, 1, "-1"},
+        {"on", 0, 1, "on"},
+        {"", 0, 1, ""},
+        {"000000000", 1, 0, "000000000"},
+        {"0000000000", 0, 1, "0000000000"}, // 10 characters: not read
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.value_or("<none>").toStdString());
+        Key(kLineSet).Delete();
+        if (c.stored) {
+            ASSERT_TRUE(Key(kLineSet).SetString("Line_Set", *c.stored));
+        }
+        g_nLineSetting = c.current;
+        CTOLMARView view;
+        EXPECT_EQ(view.LoadLineSetting(), 1);
+        EXPECT_EQ(g_nLineSetting, c.setting);
+        EXPECT_EQ(Value(kLineSet, "Line_Set"), c.storedAfter);
+    }
+}
+
+TEST_F(SettingsTest, StoringAFolderWritesTheValueOfItsKind) {
+    const char* names[] = {"File_Path", "AllFile_Path", "Map_Path", "Hex"};
+    for (int kind : {0, 1, 2, 3, 4, 5, -1}) {
+        SCOPED_TRACE(kind);
+        Key(kPcFile).Delete();
+        for (const char* name : names)
+            ASSERT_TRUE(Key(kPcFile).SetString(name, "old"));
+        CTOLMARView view;
+        for (int slot = 0; slot < CTOLMARView::kFolderCount; ++slot)
+            view.SetFolder(CTOLMARView::FolderSlot(slot), QString("/folder%1").arg(slot + 1));
+        EXPECT_EQ(view.RefreshPcFilePathKey(kind), 1);
+        for (int slot = 0; slot < CTOLMARView::kFolderCount; ++slot) {
+            const QString folder = QString("/folder%1").arg(slot + 1);
+            EXPECT_EQ(Value(kPcFile, names[slot]), slot + 1 == kind ? folder : "old") << slot;
+            EXPECT_EQ(view.Folder(CTOLMARView::FolderSlot(slot)), folder);
+        }
+    }
+}
+
+TEST_F(SettingsTest, StoringAFolderCreatesAMissingKeyWithTheDocumentsFolder) {
+    for (int kind : {0, 1, 2, 3, 4}) {
+        SCOPED_TRACE(kind);
+        Key(kPcFile).Delete();
+        CTOLMARView view;
+        for (int slot = 0; slot < CTOLMARView::kFolderCount; ++slot)
+            view.SetFolder(CTOLMARView::FolderSlot(slot), "/chosen");
+        EXPECT_EQ(view.RefreshPcFilePathKey(kind), 1);
+        for (int slot = 0; slot < CTOLMARView::kFolderCount; ++slot)
+            EXPECT_EQ(view.Folder(CTOLMARView::FolderSlot(slot)), Docs());
+        EXPECT_EQ(Key(kPcFile).ValueNames().size(), 4);
+        for (const char* name : {"File_Path", "AllFile_Path", "Map_Path", "Hex"})
+            EXPECT_EQ(Value(kPcFile, name), Docs()) << name;
+    }
+}
+
+// A registry that cannot be written loses nothing the view holds and crashes nothing.
+TEST_F(SettingsTest, UnwritableRegistryKeepsTheDefaults) {
+    Registry::SetStorageFile("/dev/null/registry.ini");
+    g_nLanguage.store(1);
+    CTOLMARView view;
+    RunFirstUpdateSettings(view);
+    EXPECT_EQ(g_nLanguage.load(), 1);
+    EXPECT_EQ(LanguageName.Get(), "Chinese");
+    EXPECT_EQ(view.Folder(CTOLMARView::kUpdateFolder), Docs());
+    EXPECT_EQ(g_nLineSetting, 1);
+}
+
+TEST_F(SettingsTest, ClearingRememberedDevicesLeavesAnEmptyKey) {
+    ASSERT_TRUE(Key(kUsb).SetString("/dev/hidraw0", "0"));
+    ASSERT_TRUE(Key(kUsb).SetString("/dev/hidraw3", "0"));
+    CTOLMARView view;
+    view.ClearRememberedUsbDevices();
+    EXPECT_TRUE(Key(kUsb).Exists());
+    EXPECT_TRUE(Key(kUsb).ValueNames().isEmpty());
+    Key(kUsb).Delete();
+    view.ClearRememberedUsbDevices();
+    EXPECT_TRUE(Key(kUsb).Exists());
+}
+
+TEST_F(SettingsTest, IsNotFolderAnswersZeroOnlyForAnExistingFolder) {
+    const QString folder = MakeFolder("dir");
+    const QString file = m_dir.filePath("file");
+    QFile(file).open(QIODevice::WriteOnly);
+    EXPECT_EQ(CTOLMARView::IsNotFolder(folder), 0);
+    EXPECT_EQ(CTOLMARView::IsNotFolder(folder + "/"), 0);
+    EXPECT_EQ(CTOLMARView::IsNotFolder(file), 1);
+    EXPECT_EQ(CTOLMARView::IsNotFolder(folder + "/missing"), 1);
+    EXPECT_EQ(CTOLMARView::IsNotFolder(""), 1);
+}
