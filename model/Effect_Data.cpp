@@ -211,10 +211,11 @@ void CEffect_Data::LoadFromRecord(const uint8_t* record) {
         m_strName = name;
         for (const Field& f : kFields)
             this->*f.member = r[size_t(f.byte)];
+        m_EQ.StoreCrossoverData(r.data() + kCrossoverByte);
+        for (int i = 0; i < kBandCount; ++i)
+            m_EQ.StoreBandData(r.data() + kUnitSize * i, i);
     }
-    ReadCrossoverUnit(r.data());
-    for (int i = 0; i < kBandCount; ++i)
-        m_EQ.SetBandData(r.data() + kUnitSize * i, i);
+    m_EQ.RefreshFilters();
 }
 
 // --- Curve --------------------------------------------------------------------------------------

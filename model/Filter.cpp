@@ -222,6 +222,31 @@ void CFilter::ResetBand(int freq) {
     ComputeResponse();
 }
 
+void CFilter::LoadBand(int gainIndex, int bwIndex, int slope, int type, int freq) {
+    ModelGuard lock(ModelLock());
+    SetGainFromEdit(gainIndex * 0.1 - 20.0);
+    m_dBandwidth = bwIndex * 0.01 + 0.05;
+    m_nSlope = slope;
+    m_nType = type;
+    m_nFreq = freq;
+    m_nRefFreq = freq;
+    m_nChanged = 0;
+}
+
+void CFilter::LoadCrossover(int freq, int family, int slope) {
+    ModelGuard lock(ModelLock());
+    m_nFreq = freq;
+    m_nRefFreq = freq;
+    m_nFamily = family;
+    m_nSlope = slope;
+    m_nChanged = 0;
+}
+
+void CFilter::Refresh() {
+    UpdateGeometry();
+    ComputeResponse();
+}
+
 void CFilter::CopyFrom(const CFilter& other) {
     {
         ModelGuard lock(ModelLock());

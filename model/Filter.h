@@ -91,6 +91,14 @@ public:
     void SetGlobalBypass(int value);
     // Frequency and reference := freq, 0.65 octaves, 0 dB, flat; bypass, type and mark stay.
     void ResetBand(int freq);
+    // Loading: the values of a band record, or of one crossover, stored as they come without
+    // marking; the reference takes the frequency and the mark is cleared. The caller holds
+    // ModelLock() across the whole load of its channel, so that the send scan never sees part of
+    // it, and calls Refresh() afterwards, outside the lock.
+    void LoadBand(int gainIndex, int bwIndex, int slope, int type, int freq);
+    void LoadCrossover(int freq, int family, int slope);
+    // Geometry and response brought up to date with the values.
+    void Refresh();
     // Copies type, frequency, gain, flat, bypass, bandwidth, family and slope; the reference
     // frequency becomes the other's frequency. Mark, band index, modes and geometry stay.
     void CopyFrom(const CFilter& other);

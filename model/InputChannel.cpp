@@ -238,9 +238,13 @@ void CInputChannel::ReadCrossover(const uint8_t* record) {
     LoadCrossoverUnit(m_EQ, record, m_layout.crossoverByte);
 }
 
-void CInputChannel::ReadBands(const uint8_t* record) {
+void CInputChannel::StoreBands(const uint8_t* record) {
     for (int i = 0; i < BandCount(); ++i)
-        m_EQ.SetBandData(record + kUnitSize * i, i);
+        m_EQ.StoreBandData(record + kUnitSize * i, i);
+}
+
+void CInputChannel::StoreCrossover(const uint8_t* record) {
+    m_EQ.StoreCrossoverData(record + m_layout.crossoverByte);
 }
 
 // --- Curve --------------------------------------------------------------------------------------

@@ -169,9 +169,10 @@ protected:
     void ReadGate(const uint8_t* record);
     void ReadLimiter(const uint8_t* record);
     void ReadCrossover(const uint8_t* record);
-    // Band records of the bands from the input's own copy of a record (not the shared image: the
-    // bands are read without ModelLock()).
-    void ReadBands(const uint8_t* record);
+    // The band records and the crossover unit of a record stored without geometry or response,
+    // for a load that holds ModelLock() around all its stores (CKTVEQ::StoreBandData).
+    void StoreBands(const uint8_t* record);
+    void StoreCrossover(const uint8_t* record);
 
     // Store without marking; the caller holds ModelLock().
     void StoreGain(int gain);

@@ -218,12 +218,19 @@ UnitRecord CKTVEQ::GetBandData(int i) const {
 void CKTVEQ::SetBandData(const uint8_t* record, int i) {
     CFilter* f = GetAt(i);
     if (!f) return;
-    f->SetGainIndex(ReadWord(record + 2) - 400);
-    f->SetBwIndex(ReadWord(record + 4));
-    f->SetSlope(record[6], 1);
-    f->SetType(record[7]);
-    f->SetFreq(ReadWord(record), 0);
-    f->TrackRefFreq(0);
+    StoreBandData(record, i);
+    f->Refresh();
+}
+
+void CKTVEQ::StoreBandData(const uint8_t* record, int i) {
+    if (CFilter* f = GetAt(i))
+        f->LoadBand(ReadWord(record + 2) - 400, ReadWord(record + 4), record[6], record[7],
+                    ReadWord(record));
+}
+
+void CKTVEQ::RefreshFilters(int count) {
+    for (int i = 0; i < std::min(count, GetSize()); ++i)
+        m_filters[size_t(i)]->Refresh();
 }
 
 UnitRecord CKTVEQ::GetCrossoverData(int useRefFreq) const {
@@ -245,15 +252,16 @@ void CKTVEQ::SetCrossoverData(const uint8_t* record) {
     CFilter* hp = GetHighPass();
     CFilter* lp = GetLowPass();
     if (!hp || hp == lp) return;
+    StoreCrossoverData(record);
+    hp->Refresh();
+    lp->Refresh();
+}
+
+void CKTVEQ::StoreCrossoverData(const uint8_t* record) {
+    CFilter* hp = GetHighPass();
+    CFilter* lp = GetLowPass();
+    if (!hp || hp == lp) return;
     const CrossoverRecord c = CrossoverRecord::Decode(record);
-    const struct {
-        CFilter* filter;
-        int freq, family, slope;
-    } parts[2] = {{hp, c.hpFreq, c.hpFamily, c.hpSlope}, {lp, c.lpFreq, c.lpFamily, c.lpSlope}};
-    for (const auto& p : parts) {
-        p.filter->SetFreq(p.freq, 0);
-        p.filter->SetFamily(p.family, 0);
-        p.filter->SetSlope(p.slope, 0);
-        p.filter->TrackRefFreq(0);
-    }
+    hp->LoadCrossover(c.hpFreq, c.hpFamily, c.hpSlope);
+    lp->LoadCrossover(c.lpFreq, c.lpFamily, c.lpSlope);
 }

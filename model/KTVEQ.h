@@ -110,6 +110,15 @@ public:
     // and ends each with TrackRefFreq(0), so both end unmarked with reference = frequency.
     void SetCrossoverData(const uint8_t* record);
 
+    // The loads of whole channels: SetBandData and SetCrossoverData without geometry and
+    // response, so that a channel stores all its values in one step under ModelLock() (which the
+    // caller holds) and brings filters 0..count-1 up to date with RefreshFilters afterwards,
+    // outside the lock.
+    void StoreBandData(const uint8_t* record, int i);
+    void StoreCrossoverData(const uint8_t* record);
+    void RefreshFilters(int count);
+    void RefreshFilters() { RefreshFilters(GetSize()); }
+
 private:
     CFilter& Append();
     void AppendBands(int count, const int* freqs, int freqCount);

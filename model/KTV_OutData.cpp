@@ -262,14 +262,20 @@ void CKTV_OutData::CopyEqFrom(const CKTV_OutData& other) {
 // --- Record readers ----------------------------------------------------------------------------
 
 void CKTV_OutData::LoadFromImage(const uint8_t* record) {
+    StoreRecord(record);
+    m_EQ.RefreshFilters();
+}
+
+void CKTV_OutData::StoreRecord(const uint8_t* record) {
+    // One step for the send scan: no unit of a half-loaded output can leave.
     ModelGuard lock(ModelLock());
     for (int i = 0; i < kPeakingBands; ++i)
-        m_EQ.SetBandData(record + kUnitSize * i, i);
+        m_EQ.StoreBandData(record + kUnitSize * i, i);
     // Output record 0's unit 36 holds the data-lock marker, the link-mode byte and the lock
     // password: those bytes are no name and are never shown as one.
     if (m_byChannel != 0) m_strName = BufferToStringN(record + kUnitSize * kNameUnit, kUnitSize);
     LoadGeneral(record + kUnitSize * kGeneralUnit);
-    SetCrossover(record + kUnitSize * kCrossoverUnit);
+    m_EQ.StoreCrossoverData(record + kUnitSize * kCrossoverUnit);
     const uint8_t* limiter = record + kUnitSize * kLimiterUnit;
     SetLimiter(ReadWord(limiter), ReadWord(limiter + 2), ReadWord(limiter + 4));
     std::copy_n(record + kUnitSize * kMixAUnit, kMixLevels, m_byMixA.begin());

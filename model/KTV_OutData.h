@@ -334,6 +334,8 @@ public:
     QString FormatLpfTypeText() const { return {}; }
 
 private:
+    // Every value of LoadFromImage, stored under ModelLock() without geometry or response.
+    void StoreRecord(const uint8_t* record);
     uint8_t* UnitPtr(int unit) const;
     void PushFixedFreq();
     SendDataPtr Frame(int unit) const;

@@ -126,20 +126,17 @@ void CMIC_InData::ReadCrossoverTracked(const uint8_t* record) {
 }
 
 void CMIC_InData::LoadFromImage(const uint8_t* record) {
-    std::array<uint8_t, kMicSize> r;
     {
+        // One step for the send scan, as the other channels load.
         ModelGuard lock(ModelLock());
-        std::memcpy(r.data(), record, r.size());
+        StoreBands(record);
+        std::copy_n(record + kMicLayout.nameByte, kNameSize, m_szName.begin());
+        ReadLevelUnit(record);
+        ReadGate(record);
+        ReadLimiter(record);
+        if (m_EQ.GetSize() >= 2) ReadCrossoverTracked(record);
     }
-    ReadBands(r.data());
-    {
-        ModelGuard lock(ModelLock());
-        std::copy_n(r.begin() + kMicLayout.nameByte, kNameSize, m_szName.begin());
-    }
-    ReadLevelUnit(r.data());
-    ReadGate(r.data());
-    ReadLimiter(r.data());
-    if (m_EQ.GetSize() >= 2) ReadCrossoverTracked(r.data());
+    m_EQ.RefreshFilters(BandCount());
 }
 
 // --- Copy and archive ---------------------------------------------------------------------------

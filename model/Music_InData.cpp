@@ -50,17 +50,18 @@ std::optional<UnitRecord> CMusic_InData::EncodeName() const {
 }
 
 void CMusic_InData::LoadFromImage(const uint8_t* record) {
-    std::array<uint8_t, kMusicSize> r;
     {
+        // One step for the send scan: no unit of a half-loaded input can leave, and the loaded
+        // bands end unmarked before the scan sees them.
         ModelGuard lock(ModelLock());
-        std::memcpy(r.data(), record, r.size());
+        StoreBands(record);
+        ReadLevel(record);
+        StoreCrossover(record);
+        ReadGate(record);
+        ReadLimiter(record);
     }
-    ReadBands(r.data());
-    ReadLevel(r.data());
     PushFixedFreq();
-    ReadCrossover(r.data());
-    ReadGate(r.data());
-    ReadLimiter(r.data());
+    m_EQ.RefreshFilters();
 }
 
 void CMusic_InData::CopyFrom(const CMusic_InData& other) {

@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 
+#include <array>
 #include <atomic>
 #include <map>
 #include <random>
@@ -86,4 +87,50 @@ TEST_F(ScanTest, ScanOnTheLinkThreadLosesNoEditOfTheUserInterface) {
             }
         }
     }
+}
+
+// Loads run on the user-interface thread while the scan runs on the link thread, with auto-send
+// on (a read-back, a preset file, the default data): a loaded unit is never sent back, and no
+// frame carries a half-loaded band. Two images that differ in every band of the music inputs and
+// the outputs are loaded in turn; the scan must find nothing to send but status requests.
+TEST_F(ScanTest, LoadsBesideTheScanSendNothing) {
+    SettlePresetName();
+    g_bChangedSinceRecall = 0;
+    std::array<std::vector<uint8_t>, 2> images;
+    for (int k = 0; k < 2; ++k) {
+        images[size_t(k)].assign(g_byCurImage, g_byCurImage + kImageSize);
+        uint8_t* image = images[size_t(k)].data();
+        const auto setBands = [&](int dataClass, int channel, int count) {
+            for (int b = 0; b < count; ++b) {
+                uint8_t* unit = image + UnitOffset(dataClass, channel, b);
+                WriteWord(unit, k ? 5000 : 100);    // frequency
+                WriteWord(unit + 2, k ? 700 : 500); // gain index + 400: +10 dB / -10 dB
+                WriteWord(unit + 4, k ? 100 : 40);  // bandwidth index
+                unit[6] = uint8_t(k);               // slope
+                unit[7] = uint8_t(k ? kFilterLowShelf : kFilterPeaking);
+            }
+        };
+        for (int i = 0; i < kMusicCount; ++i)
+            setBands(kClassMusic, i, data->GetMusicInData(i)->GetBandCount());
+        for (int j = 0; j < kOutCount; ++j)
+            setBands(kClassOutput, j, CKTV_OutData::kPeakingBands);
+    }
+
+    std::atomic<bool> loadsDone{false};
+    std::atomic<int> unitFrames{0};
+    std::vector<std::string> sent;
+    std::thread link([&] {
+        while (!loadsDone.load()) {
+            const ScanFrame f = DecodeFrame(data->SendNextChange());
+            if (f.What() == "status") continue;
+            if (unitFrames++ < 10) sent.push_back(f.What());
+        }
+    });
+    for (int k = 0; k < 40; ++k)
+        data->LoadFromImage(images[size_t(k % 2)].data(), -1);
+    loadsDone = true;
+    link.join();
+
+    EXPECT_EQ(unitFrames.load(), 0) << "first frames: " << ::testing::PrintToString(sent);
+    EXPECT_THAT(ParamSetMarks(*data), IsEmpty());
 }
