@@ -77,7 +77,7 @@ void CCommLink::CreateThread(ThreadProc proc) {
     if (m_thread.joinable()) m_thread.join();
     m_events = std::make_unique<Events>();
     m_bLinkLost = false;
-    m_bSuspendRequest = false;
+    m_bSuspendRequest = true; // created suspended: the communication thread waits for a resume
     m_bThreadAlive = 1;
     m_bThreadRunning = 0;
     Events& events = *m_events;
@@ -85,7 +85,11 @@ void CCommLink::CreateThread(ThreadProc proc) {
 }
 
 void CCommLink::ResumeCommThread() {
-    if (HasThread() && !m_bThreadRunning) m_events->resume.Set();
+    if (!HasThread()) return;
+    // The request first, then the event: a thread that tests the request after resetting the
+    // event either sees it withdrawn or is woken by the event.
+    m_bSuspendRequest = false;
+    m_events->resume.Set();
 }
 
 void CCommLink::SuspendCommThread() {
@@ -157,22 +161,22 @@ void CCommLink::ReportLinkLost(LPARAM lParam) {
 // --- The thread -----------------------------------------------------------------------------
 
 void CCommLink::CommThreadProc(Events& events) {
-    // Created suspended: wait to be resumed (or stopped before ever running).
-    WaitForAnyEvent({&events.quit, &events.resume}, kWaitForever);
     const CEvent* const waitFor[] = {&events.quit, &events.suspend, &events.firmware,
                                      &events.normal};
     for (;;) {
         m_bThreadAlive = 1;
-        m_bThreadRunning = 1;
-        if (m_bSuspendRequest.exchange(false)) {
-            SuspendSelf(events);
-            continue;
+        if (m_bSuspendRequest) { // created suspended, or suspended from outside
+            if (SuspendSelf(events)) continue;
+            m_bThreadAlive = 0;
+            return;
         }
+        m_bThreadRunning = 1;
         switch (WaitForAnyEvent(waitFor, m_timings.eventWait)) {
         case kEventQuit:
             m_bThreadAlive = 0;
             return;
         case kEventSuspend:
+            m_bSuspendRequest = true;
             SuspendSelf(events);
             break;
         case kEventFirmware:
@@ -220,12 +224,16 @@ void CCommLink::LinkLoopPass(Events& events) {
     }
 }
 
-void CCommLink::SuspendSelf(Events& events) {
-    // After the suspend event, which stays set, a resumed thread suspends again until it is
-    // stopped; after SuspendCommThread it goes on.
-    events.resume.Reset();
+bool CCommLink::SuspendSelf(Events& events) {
+    // Suspended until the last call was a resume (true) or until a stop (false). After the suspend
+    // event, which stays set, a resumed thread suspends again until it is stopped; after
+    // SuspendCommThread it goes on.
     m_bThreadRunning = 0;
-    WaitForAnyEvent({&events.quit, &events.resume}, kWaitForever);
+    for (;;) {
+        events.resume.Reset();
+        if (!m_bSuspendRequest) return true;
+        if (WaitForAnyEvent({&events.quit, &events.resume}, kWaitForever) == 0) return false;
+    }
 }
 
 void CCommLink::NormalStep(Events& events) {

@@ -75,7 +75,8 @@ public:
     void CreateCommThread();
     // Lets a created or suspended thread run.
     void ResumeCommThread();
-    // Suspends the thread before its next pass, until it is resumed or stopped.
+    // Suspends the thread before its next pass, until it is resumed or stopped. Suspends and
+    // resumes in any order and timing leave the thread as the last of them asked.
     void SuspendCommThread();
     // Clears the device-abnormal flag; creates and starts the thread (firmware steps while status
     // word 17 is set, normal steps otherwise) unless one exists, whose events stay as they are.
@@ -131,7 +132,7 @@ private:
     void CommThreadProc(Events& events);
     void LinkLoopProc(Events& events);
     void LinkLoopPass(Events& events);
-    void SuspendSelf(Events& events);
+    bool SuspendSelf(Events& events);
     void NormalStep(Events& events);
     void FirmwareStep(Events& events);
     // The firmware transaction set for the link type; nullptr when it has none.

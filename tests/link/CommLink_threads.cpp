@@ -726,6 +726,39 @@ TEST_F(UsbLinkTest, ASuspendedThreadResumesOrStaysSuspendedUntilItIsStopped) {
     EXPECT_EQ(link->IsThreadAlive(), 0);
 }
 
+// Suspends and resumes in any order and timing leave the thread as the last call asked: 'S'
+// suspends, 'R' resumes, '.' lets the thread act on what it was told before the next call.
+TEST_F(UsbLinkTest, SuspendAndResumeLeaveTheThreadAsTheLastCallAsked) {
+    const char* const sequences[] = {"S",    "SR",    "RS",    "SRS",  "SRSR",   "S.R",
+                                     "S.RS", "S.R.S", "SR.S.", "S.SR", "SRR.SS", "RSRSRSR"};
+    for (const char* sequence : sequences) {
+        SCOPED_TRACE(sequence);
+        recorder.Clear();
+        ConnectAndPoll();
+        for (const char* c = sequence; *c; ++c) {
+            if (*c == 'S') link->SuspendCommThread();
+            if (*c == 'R') link->ResumeCommThread();
+            if (*c == '.') std::this_thread::sleep_for(30ms);
+        }
+        const std::string calls(sequence);
+        const bool running = calls[calls.find_last_of("SR")] == 'R';
+        if (running) {
+            EXPECT_TRUE(WaitForMoreRequests(device.RequestCount(), 3));
+            EXPECT_EQ(link->IsThreadRunning(), 1);
+        } else {
+            EXPECT_TRUE(WaitUntil([&] { return link->IsThreadRunning() == 0; }));
+            const size_t suspended = SettledRequestCount();
+            std::this_thread::sleep_for(2 * timings.eventWait);
+            EXPECT_EQ(device.RequestCount(), suspended);
+        }
+        const auto start = Clock::now();
+        EXPECT_EQ(link->StopCommThread(1), 1);
+        EXPECT_LT(Clock::now() - start, 100ms);
+        link->CloseUsbDevice();
+        parser.ClearQueue();
+    }
+}
+
 TEST_F(UsbLinkTest, TheFirmwareStepRunsInFirmwareModeUntilTheUpdateIsDone) {
     Build();
     std::atomic<int> usbSteps{0};
