@@ -171,5 +171,6 @@ private:
     QString m_strPresetName;
     // Set when the scan has posted kMsgPresetNameCustom; the fix-up then waits until the view's
     // name-send request has been served instead of posting and resending the name every pass.
+    // A post that reached no view leaves it clear.
     bool m_bNameFixupPosted = false;
 };

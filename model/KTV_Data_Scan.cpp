@@ -71,8 +71,12 @@ SendDataPtr CKTV_Data::SendNextChange() {
             step = ScanOutput(*m_OutRoute.GetAt(j));
         frame = step ? std::move(*step) : FrameSink::BuildParamFrame(kDataClassStatus, 0, 0);
     }
-    // Posted outside the lock: the view's answer comes later on its own thread.
-    if (post) PostViewMessage(kMsgPresetNameCustom, 0, 0);
+    // Posted outside the lock: the view's answer comes later on its own thread. A post that
+    // reached no view (none registered yet) leaves the fix-up free to try again.
+    if (post && !PostViewMessage(kMsgPresetNameCustom, 0, 0)) {
+        ModelGuard lock(ModelLock());
+        m_bNameFixupPosted = false;
+    }
     return frame;
 }
 

@@ -248,3 +248,23 @@ TEST_F(ScanTest, TheFixupPostsOnceAndWaitsForTheNameSendRequest) {
     EXPECT_EQ(view.Count(kMsgPresetNameCustom), 2);
     EXPECT_EQ(data->GetPresetName(), "Custom");
 }
+
+// A post that finds no view (none registered yet) does not latch the fix-up: the next pass tries
+// again and reaches the view once it is there.
+TEST_F(ScanTest, AFixupWhosePostFailedTriesAgain) {
+    {
+        ModelGuard lock(ModelLock());
+        StringToBuffer(g_byCurImage, kNameSize, QStringLiteral("Rock"));
+        g_byPresetNumber[0] = 3;
+    }
+    g_bChangedSinceRecall = 1;
+    SetViewTarget(nullptr);
+    EXPECT_EQ(Next().What(), "item0");
+    SetViewTarget(&view);
+    EXPECT_EQ(view.Count(kMsgPresetNameCustom), 0);
+
+    EXPECT_EQ(Next().What(), "item0");
+    EXPECT_EQ(view.Count(kMsgPresetNameCustom), 1);
+    EXPECT_THAT(Scan(2), ElementsAre("status", "status")); // posted: now it waits for the view
+    EXPECT_EQ(view.Count(kMsgPresetNameCustom), 1);
+}
