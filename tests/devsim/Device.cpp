@@ -60,6 +60,11 @@ template <size_t N> std::vector<uint8_t> BlockBytes(const std::array<uint8_t, N>
 
 } // namespace
 
+void Device::ResetInput() {
+    std::lock_guard lock(m_mutex);
+    m_scanner = FrameScanner{};
+}
+
 std::vector<Reply> Device::FeedHidReport(const uint8_t* report, size_t n) {
     if (n <= 1) return {};
     return Feed(report + 1, std::min<size_t>(n, 65) - 1);

@@ -88,6 +88,9 @@ public:
     }
     // One HID output report: byte 0 is the report id, bytes 1..64 stream data.
     std::vector<Reply> FeedHidReport(const uint8_t* report, size_t n);
+    // Forgets the part of a request not yet complete: a new TCP connection or a newly opened HID
+    // port starts a stream of its own.
+    void ResetInput();
 
     // Device memory. Mutate runs f under the device's lock.
     DeviceState State() const;

@@ -21,6 +21,7 @@ QStringList DevsimHidPort::Enumerate(const HidDeviceId& id) {
 }
 
 bool DevsimHidPort::Open(const QString& path) {
+    m_device.ResetInput(); // nothing of a request written before the port was closed
     std::lock_guard lock(m_mutex);
     m_input.clear();
     m_open = !m_unplugged && path == m_path;

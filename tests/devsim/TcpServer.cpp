@@ -59,6 +59,7 @@ void TcpServer::Run() {
         // Forget drops meant for an earlier connection before anyone can see this one: a drop
         // requested once the connection is counted must reach it.
         m_dropRequest = 0;
+        m_device.ResetInput(); // nothing of a request the last connection left unfinished
         {
             std::lock_guard lock(m_mutex);
             ++m_connections;

@@ -122,3 +122,22 @@ TEST(DevsimHidPort, FailedWritesAndUnpluggingAreReported) {
     EXPECT_FALSE(p.port.Open(DevsimHidPort::kPath));
     EXPECT_TRUE(p.port.Open("devsim:hid1"));
 }
+
+// A request cut off by closing the port leaves nothing behind: the first request after the next
+// open is read whole and answered.
+TEST(DevsimHidPort, AnOpenStartsWithoutThePartOfAnEarlierRequest) {
+    OpenPort p;
+    // A frame of five reports, of which only the first is written.
+    const auto record = MakeFrame(0xA2, 0, 4, 4, 0, std::vector<uint8_t>(296, 0));
+    ASSERT_TRUE(p.port.Write(Reports(record).front()));
+    p.port.Close();
+    ASSERT_TRUE(p.port.Open(DevsimHidPort::kPath));
+    ASSERT_TRUE(p.Send(ReadRequest(9, 4)));
+    HidReport report{};
+    ASSERT_EQ(p.port.Read(report, 1000ms, nullptr), ReadStatus::Ok);
+    const Request reply = DecodeFrame({report.begin() + 1, report.begin() + 1 + 27});
+    EXPECT_TRUE(reply.valid);
+    EXPECT_EQ(reply.command, 'S');
+    EXPECT_EQ(reply.channel, 4);
+    EXPECT_EQ(p.device.RequestCount(), 1u);
+}

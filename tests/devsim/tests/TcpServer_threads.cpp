@@ -112,3 +112,25 @@ TEST(DevsimTcp, DelaysAndDropsTheConnection) {
     EXPECT_TRUE(next.Receive(1).empty());
     EXPECT_EQ(next.lastError, 0); // orderly close
 }
+
+// A connection dropped in the middle of a request leaves nothing behind: the first request of the
+// next connection is read whole and answered.
+TEST(DevsimTcp, ANewConnectionStartsWithoutThePartOfAnEarlierRequest) {
+    Device device;
+    TcpServer server(device);
+    ASSERT_TRUE(server.Start(0));
+    {
+        Client pc(server.Port());
+        const auto version = Read(4);
+        pc.Send({version.begin(), version.begin() + kPayloadAt}); // header and length only
+        ASSERT_TRUE(server.WaitForConnections(1, 2s));
+    }
+    Client next(server.Port());
+    ASSERT_TRUE(server.WaitForConnections(2, 2s));
+    next.Send(Read(4));
+    const Request reply = DecodeFrame(next.Receive(27));
+    EXPECT_TRUE(reply.valid);
+    EXPECT_EQ(reply.command, 'S');
+    EXPECT_EQ(reply.channel, 4);
+    EXPECT_EQ(device.RequestCount(), 1u);
+}
