@@ -12,6 +12,11 @@ void SetMessageBoxHandler(MessageBoxHandler handler) {
     g_handler = std::move(handler);
 }
 
+MessageBoxHandler CurrentMessageBoxHandler() {
+    std::lock_guard lock(g_handlerMutex);
+    return g_handler;
+}
+
 int AfxMessageBox(const QString& text, UINT type, int helpId) {
     MessageBoxHandler handler;
     {

@@ -33,6 +33,8 @@ using MessageBoxHandler = std::function<int(const QString& text, UINT type, int 
 
 // Installs the handler (an empty one removes it). Thread safe.
 void SetMessageBoxHandler(MessageBoxHandler handler);
+// The installed handler (empty when none), so that a test can put it back afterwards.
+MessageBoxHandler CurrentMessageBoxHandler();
 
 // Shows a box through the installed handler and returns its result; IDOK when none is installed.
 int AfxMessageBox(const QString& text, UINT type = MB_OK, int helpId = 0);
