@@ -30,4 +30,13 @@ struct LinkTimings {
     ms netReconnectPause{2000}; // between closing the socket and connecting again
     ms netReplyLimit{4000};     // a transaction that keeps receiving without a complete reply
     ms pingTimeout{3000};
+
+    // Serial port worker: how long it waits for the device with a current item.
+    ms serialItemWait{500};
+    ms serialBulkWait{2000};     // the item ends a bulk read or send
+    ms serialFirmwareWait{5000}; // firmware mode
+    ms serialWritePause{10};     // after every write
+    ms serialApplyPause{4000};   // after the packet that applies the firmware
+    ms serialPollPause{10};      // before reading after a time-out; between idle passes
+    ms serialClosePoll{50};      // closing: between the signals to the worker to end
 };

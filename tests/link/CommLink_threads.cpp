@@ -6,6 +6,7 @@
 #include "MessageRecorder.h"
 #include "ModelFrameBuilders.h"
 #include "TcpServer.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -46,17 +47,6 @@ LinkTimings TestTimings() {
 
 bool IsItemRead(const Request& r, int item) {
     return r.command == kCommandRead && r.dataClass == kClassSystem && r.channel == item;
-}
-
-// Polls until the condition holds; false on time-out.
-template <typename Condition>
-bool WaitUntil(Condition condition, std::chrono::milliseconds timeout = 3000ms) {
-    const auto deadline = Clock::now() + timeout;
-    while (!condition()) {
-        if (Clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
 }
 
 class CommLinkFixture : public ::testing::Test {
