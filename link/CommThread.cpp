@@ -345,8 +345,16 @@ int CCommLink::UsbWriteStep() {
     if (!g_bLinkOpen) return 0;
     CSendData* head = HeadForNextAttempt(false);
     if (head == nullptr) return 0;
+    const CEvent* cancel = m_events ? &m_events->quit : nullptr;
     while (head->NextReport(g_byUsbOut)) {
-        if (!m_hid.Write(g_byUsbOut)) {
+        // A report the device has not taken in time stays on its way: the reply's wait decides.
+        switch (m_hid.Write(g_byUsbOut, m_timings.usbWriteWait, cancel)) {
+        case HidPort::WriteStatus::Ok:
+        case HidPort::WriteStatus::TimedOut:
+            break;
+        case HidPort::WriteStatus::Cancelled:
+            return 0;
+        case HidPort::WriteStatus::Error:
             ReportLinkLost(0); // the device is gone or refuses reports
             return 0;
         }

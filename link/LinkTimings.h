@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HidPort.h"
+
 #include <chrono>
 
 // Every time constant of the device link in one place. The defaults are the link's working
@@ -13,9 +15,10 @@ struct LinkTimings {
     ms noLinkPause{50}; // pause of a step whose link is not ready
 
     // USB transaction.
-    ms usbReportWait{5000};    // longest wait for one HID input report
-    ms usbReplyDeadline{3000}; // a transaction whose reply is not complete by then is lost
-    ms usbLostPause{10};       // pause before the deadline is reported
+    ms usbWriteWait{kHidWriteWait}; // longest wait for the device to take one output report
+    ms usbReportWait{5000};         // longest wait for one HID input report
+    ms usbReplyDeadline{3000};      // a transaction whose reply is not complete by then is lost
+    ms usbLostPause{10};            // pause before the deadline is reported
 
     // A confirmation message (the WiFi module's factory default) is slow to answer.
     ms confirmReportWait{50000}; // USB: per report

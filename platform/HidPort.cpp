@@ -1,5 +1,7 @@
 #include "HidPort.h"
 
+#include "HidWriter.h"
+
 #include <algorithm>
 #include <climits>
 #include <hidapi/hidapi.h>
@@ -45,16 +47,24 @@ bool HidApiPort::Open(const QString& path) {
     Close();
     if (path.isEmpty()) return false;
     m_device = hid_open_path(path.toLocal8Bit().constData());
-    return m_device != nullptr;
+    if (m_device == nullptr) return false;
+    hid_device_* device = m_device;
+    m_writer = std::make_unique<CHidWriter>(
+        [device](const HidReport& report) {
+            return hid_write(device, report.data(), report.size()) > 0;
+        },
+        [device] { hid_close(device); });
+    return true;
 }
 
 void HidApiPort::Close() {
-    if (m_device) hid_close(m_device);
+    m_writer.reset(); // closes the device, or leaves it to a write still in flight
     m_device = nullptr;
 }
 
-bool HidApiPort::Write(const HidReport& report) {
-    return m_device && hid_write(m_device, report.data(), report.size()) > 0;
+HidPort::WriteStatus HidApiPort::Write(const HidReport& report, std::chrono::milliseconds timeout,
+                                       const CEvent* cancel) {
+    return m_writer ? m_writer->Write(report, timeout, cancel) : WriteStatus::Error;
 }
 
 HidPort::ReadStatus HidApiPort::Read(HidReport& report, std::chrono::milliseconds timeout,

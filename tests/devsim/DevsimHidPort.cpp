@@ -1,12 +1,22 @@
 #include "DevsimHidPort.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace devsim {
 
 namespace {
 // A reader with a cancel event looks at it this often.
 constexpr std::chrono::milliseconds kCancelSlice{2};
+
+// A write the device never takes: it lasts its whole time-out, or until it is cancelled.
+HidPort::WriteStatus Stall(std::chrono::milliseconds timeout, const CEvent* cancel) {
+    if (cancel == nullptr) {
+        std::this_thread::sleep_for(timeout);
+        return HidPort::WriteStatus::TimedOut;
+    }
+    return cancel->Wait(timeout) ? HidPort::WriteStatus::Cancelled : HidPort::WriteStatus::TimedOut;
+}
 
 bool SameId(const HidDeviceId& a, const HidDeviceId& b) {
     return a.vendorId == b.vendorId && a.productId == b.productId &&
@@ -39,10 +49,15 @@ void DevsimHidPort::Close() {
     m_input.clear();
 }
 
-bool DevsimHidPort::Write(const HidReport& report) {
+HidPort::WriteStatus DevsimHidPort::Write(const HidReport& report,
+                                          std::chrono::milliseconds timeout, const CEvent* cancel) {
     {
-        std::lock_guard lock(m_mutex);
-        if (!m_open || m_unplugged || m_writeFails) return false;
+        std::unique_lock lock(m_mutex);
+        if (!m_open || m_unplugged || m_writeFails) return WriteStatus::Error;
+        if (m_writeStalls) {
+            lock.unlock();
+            return Stall(timeout, cancel);
+        }
         ++m_written;
     }
     // The emulator has its own lock; feed it outside ours so a reader is never held up by it.
@@ -55,7 +70,7 @@ bool DevsimHidPort::Write(const HidReport& report) {
             m_input.push_back({piece, due});
     }
     m_arrived.notify_all();
-    return true;
+    return WriteStatus::Ok;
 }
 
 HidPort::ReadStatus DevsimHidPort::Read(HidReport& report, std::chrono::milliseconds timeout,
@@ -82,6 +97,11 @@ HidPort::ReadStatus DevsimHidPort::Read(HidReport& report, std::chrono::millisec
 void DevsimHidPort::SetWriteFailure(bool fail) {
     std::lock_guard lock(m_mutex);
     m_writeFails = fail;
+}
+
+void DevsimHidPort::SetWriteStall(bool stall) {
+    std::lock_guard lock(m_mutex);
+    m_writeStalls = stall;
 }
 
 void DevsimHidPort::Unplug() {

@@ -28,7 +28,9 @@ public:
     bool IsOpen() const override;
     // Closes the port; replies not yet read are dropped.
     void Close() override;
-    bool Write(const HidReport& report) override;
+    using HidPort::Write;
+    WriteStatus Write(const HidReport& report, std::chrono::milliseconds timeout,
+                      const CEvent* cancel) override;
     ReadStatus Read(HidReport& report, std::chrono::milliseconds timeout,
                     const CEvent* cancel) override;
 
@@ -36,6 +38,9 @@ public:
     // is unplugged (reads and writes fail, it is not listed and cannot be opened) and plugged in
     // again, at the same path or at another one (as a device that enumerates anew may).
     void SetWriteFailure(bool fail);
+    // A device that takes no report: every write waits its whole time-out (or until cancelled)
+    // and the report never arrives.
+    void SetWriteStall(bool stall);
     void Unplug();
     void Plug();
     void Plug(const QString& path);
@@ -57,6 +62,7 @@ private:
     QString m_path = QString::fromLatin1(kPath);
     bool m_open = false;
     bool m_writeFails = false;
+    bool m_writeStalls = false;
     bool m_unplugged = false;
     int m_written = 0;
 };

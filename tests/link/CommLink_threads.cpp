@@ -585,6 +585,36 @@ TEST_F(UsbLinkTest, AFailedReportWriteIsReportedAtOnce) {
     EXPECT_EQ(recorder.Count(kMsgLinkLost), 1);
 }
 
+// A device that takes no report holds no write past its bound: with the short bound the reply's
+// wait reports the loss once; with a long one a stop ends the write at once.
+TEST_F(UsbLinkTest, AReportTheDeviceNeverTakesIsBoundedInTimeAndByAStop) {
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop);
+        recorder.Clear();
+        timings.usbWriteWait = stop ? 60000ms : 20ms;
+        Build();
+        ConnectAndPoll();
+        hid.SetWriteStall(true);
+        const auto stalledAt = Clock::now();
+        if (stop) {
+            std::this_thread::sleep_for(100ms); // the link waits inside a write now
+            const auto start = Clock::now();
+            EXPECT_EQ(link->StopCommThread(1), 1);
+            EXPECT_LT(Clock::now() - start, 100ms);
+            EXPECT_EQ(recorder.Count(kMsgLinkLost), 0);
+        } else {
+            ASSERT_TRUE(recorder.WaitFor(kMsgLinkLost, 1, 3000ms));
+            EXPECT_LT(Clock::now() - stalledAt, timings.usbReportWait + 500ms);
+            std::this_thread::sleep_for(3 * timings.eventWait);
+            EXPECT_EQ(recorder.Count(kMsgLinkLost), 1);
+            link->StopCommThread(1);
+        }
+        hid.SetWriteStall(false);
+        link->CloseUsbDevice();
+        parser.ClearQueue();
+    }
+}
+
 // The write step finds the device closed: it opens it again and the transaction goes on, or
 // reports the loss once and stays idle (one reopen attempt, not one per pass).
 TEST_F(UsbLinkTest, AClosedDeviceIsReopenedOrReportedOnce) {
