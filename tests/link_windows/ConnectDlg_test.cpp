@@ -82,6 +82,20 @@ INSTANTIATE_TEST_SUITE_P(
                       ChoiceCase{1, kLinkSerial, CConnectDlg::IDC_RADIO_USB, 1, 0},
                       ChoiceCase{1, kLinkSerial, 0, 3, 1}, ChoiceCase{1, kLinkNone, 0, 0, 1}));
 
+// Closing the dialog without "Link" changes nothing.
+TEST_F(ConnectDlgTest, CancelKeepsTheLinkType) {
+    g_nLinkType = kLinkWifi;
+    CConnectDlg dlg;
+    ScopedModalAnswerer answer([](const ModalRequest& request) {
+        QTest::mouseClick(::GetDlgItem(request.dialog, CConnectDlg::IDC_RADIO_COM), Qt::LeftButton,
+                          {}, QPoint(6, 6));
+        return IDCANCEL;
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(g_nLinkType, kLinkWifi);
+    EXPECT_EQ(g_nStatus[18], 0);
+}
+
 TEST_F(ConnectDlgTest, CaptionsFollowTheLanguage) {
     struct Texts {
         int language;
