@@ -140,6 +140,10 @@ bool CCommLink::IsStopping() const {
     return m_events && m_events->quit.IsSet();
 }
 
+const CEvent* CCommLink::QuitEvent() const {
+    return m_events ? &m_events->quit : nullptr;
+}
+
 bool CCommLink::Pause(std::chrono::milliseconds duration) const {
     if (!m_events) {
         std::this_thread::sleep_for(duration);

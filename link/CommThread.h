@@ -120,8 +120,17 @@ public:
     // Sleeps unless the thread is being stopped; false when it is.
     bool Pause(std::chrono::milliseconds duration) const;
     bool IsStopping() const;
+    // The event a stop sets, for waits that a stop must cut short; nullptr while no thread exists.
+    const CEvent* QuitEvent() const;
     // Posts 1178 with the lParam, once per thread; the steps then stay idle until stopped.
     void ReportLinkLost(LPARAM lParam);
+    // Closes the socket and connects again (after the reconnect pause when asked), unless the
+    // thread is being stopped.
+    void Reconnect(bool pause);
+    // Bracket every socket call of a step, so that a stop wakes it; false (make no call) while the
+    // thread is being stopped.
+    bool EnterNetIo();
+    void LeaveNetIo();
 
 private:
     struct Events;
@@ -151,13 +160,10 @@ private:
     CSendData* HeadForNextAttempt(bool leaveFirmwarePackets);
     bool ResendRequested() const;
     void SendConfirmation();
-    void Reconnect(bool pause);
     // No reply in time: reconnect (result 0) or report the link lost (lParam, lostResult).
     int ReconnectOrLose(LPARAM lParam, int lostResult);
     TcpSocket::Transfer ReceiveFromDevice();
     bool SendToDevice(const CSendData& head);
-    bool EnterNetIo();
-    void LeaveNetIo();
     void WakeBlockedIo();
     Clock::duration SinceTransactionStart() const { return Clock::now() - m_transactionStart; }
 

@@ -44,7 +44,10 @@ std::optional<RecordShape> ShapeOf(int dataClass) {
 
 // Firmware packet codes: HEXApply 54 .. IAP_DSP_END_INF 60.
 constexpr int kHexApply = 54;
+constexpr int kHexStart = 55;
+constexpr int kHexData = 56;
 constexpr int kHexEnd = 57;
+constexpr int kDspData = 59;
 bool IsFirmwarePacket(const Request& r) {
     return r.command == kWrite && r.dataClass == kSystem && r.channel >= kHexApply &&
            r.channel <= 60;
@@ -108,11 +111,7 @@ std::vector<Reply> Device::Feed(const uint8_t* data, size_t n) {
 std::optional<Device::Answer> Device::Handle(const Request& r) {
     if (!r.valid) return Answer{kResend, {}};
     if (IsFirmwarePacket(r)) {
-        if (r.channel == kHexApply) m_state.bootLoader = true;
-        if (r.channel == kHexEnd && m_state.bootLoader) {
-            m_state.bootLoader = false;
-            ++m_state.restarts;
-        }
+        ReceiveFirmware(r);
         return Answer{kAck, {}};
     }
     if (m_state.bootLoader) {
@@ -127,6 +126,43 @@ std::optional<Device::Answer> Device::Handle(const Request& r) {
         return HandleRead(r);
     default:
         return Answer{kAck, {}};
+    }
+}
+
+void Device::ReceiveFirmware(const Request& r) {
+    DeviceState& s = m_state;
+    const auto& p = r.payload;
+    switch (r.channel) {
+    case kHexApply:
+        s.bootLoader = true;
+        s.dspImage.clear();
+        s.mcuImage.clear();
+        s.endChecksum = -1;
+        break;
+    case kHexStart:
+        s.mcuImage.assign(p.begin(), p.end());
+        break;
+    case kHexData:
+        s.mcuImage.insert(s.mcuImage.end(), p.begin(), p.end());
+        break;
+    case kDspData: {
+        // Bytes 0..3 the address (low byte first), then the image bytes.
+        if (p.size() < 4) break;
+        const size_t address = p[0] | p[1] << 8 | p[2] << 16 | size_t(p[3]) << 24;
+        if (address + p.size() - 4 > (1u << 20)) break; // beyond any image: ignored
+        s.dspImage.resize(std::max(s.dspImage.size(), address + p.size() - 4));
+        std::copy(p.begin() + 4, p.end(), s.dspImage.begin() + static_cast<long>(address));
+        break;
+    }
+    case kHexEnd:
+        s.endChecksum = p.empty() ? -1 : p[0];
+        if (s.bootLoader) {
+            s.bootLoader = false;
+            ++s.restarts;
+        }
+        break;
+    default:
+        break;
     }
 }
 

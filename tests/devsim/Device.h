@@ -42,6 +42,12 @@ struct DeviceState {
     std::array<uint8_t, 30> status{};
     bool bootLoader = false; // firmware mode, entered by HEXApply
     int restarts = 0;        // times the boot loader restarted into the application
+    // Firmware received by the boot loader since the last HEXApply: the DSP image placed by the
+    // packets' addresses, the MCU image (HEXStart's four bytes, then the HEXData pieces as sent,
+    // filler included) and the HEXEnd byte (-1 before HEXEnd).
+    std::vector<uint8_t> dspImage;
+    std::vector<uint8_t> mcuImage;
+    int endChecksum = -1;
 
     Image& ImageOf(int slot) { return slot == 0 ? working : stored[static_cast<size_t>(slot - 1)]; }
 };
@@ -116,6 +122,7 @@ private:
 
     std::optional<Answer> Handle(const Request& r);
     std::optional<Answer> HandleWrite(const Request& r);
+    void ReceiveFirmware(const Request& r);
     Answer HandleRead(const Request& r);
     Answer ReadSystemItem(const Request& r);
     void WriteSystemItem(const Request& r);

@@ -9,6 +9,12 @@ namespace {
 // A reader with a cancel event looks at it this often.
 constexpr std::chrono::milliseconds kCancelSlice{2};
 
+// An acknowledgement of HEXApply: 'Q', class 9, item 54.
+bool IsApplyAnswer(const Reply& reply) {
+    const auto& b = reply.bytes;
+    return b.size() >= 16 && b[4] == 'Q' && b[7] == 9 && b[8] == 54;
+}
+
 // A write the device never takes: it lasts its whole time-out, or until it is cancelled.
 HidPort::WriteStatus Stall(std::chrono::milliseconds timeout, const CEvent* cancel) {
     if (cancel == nullptr) {
@@ -34,6 +40,7 @@ bool DevsimHidPort::Open(const QString& path) {
     m_device.ResetInput(); // nothing of a request written before the port was closed
     std::lock_guard lock(m_mutex);
     m_input.clear();
+    m_handleDead = false;
     m_open = !m_unplugged && path == m_path;
     return m_open;
 }
@@ -53,7 +60,7 @@ HidPort::WriteStatus DevsimHidPort::Write(const HidReport& report,
                                           std::chrono::milliseconds timeout, const CEvent* cancel) {
     {
         std::unique_lock lock(m_mutex);
-        if (!m_open || m_unplugged || m_writeFails) return WriteStatus::Error;
+        if (!m_open || m_unplugged || m_handleDead || m_writeFails) return WriteStatus::Error;
         if (m_writeStalls) {
             lock.unlock();
             return Stall(timeout, cancel);
@@ -68,6 +75,7 @@ HidPort::WriteStatus DevsimHidPort::Write(const HidReport& report,
         if (!m_input.empty()) due = std::max(due, m_input.back().due);
         for (const auto& piece : ToHidReports(reply))
             m_input.push_back({piece, due});
+        if (m_restartOnApply && IsApplyAnswer(reply)) m_input.back().restart = true;
     }
     m_arrived.notify_all();
     return WriteStatus::Ok;
@@ -78,11 +86,19 @@ HidPort::ReadStatus DevsimHidPort::Read(HidReport& report, std::chrono::millisec
     const auto deadline = Clock::now() + timeout;
     std::unique_lock lock(m_mutex);
     for (;;) {
-        if (!m_open || m_unplugged) return ReadStatus::Error;
+        if (!m_open || m_unplugged || m_handleDead) return ReadStatus::Error;
         const auto now = Clock::now();
         if (!m_input.empty() && m_input.front().due <= now) {
             std::copy(m_input.front().report.begin(), m_input.front().report.end(), report.begin());
+            const bool restart = m_input.front().restart;
             m_input.pop_front();
+            if (restart) {
+                // The handle stays open on the PC's side but reaches nothing any more.
+                m_handleDead = true;
+                m_input.clear();
+                if (!m_restartPath.isEmpty()) m_path = m_restartPath;
+                ++m_restarts;
+            }
             return ReadStatus::Ok;
         }
         if (cancel != nullptr && cancel->IsSet()) return ReadStatus::Cancelled;
@@ -122,6 +138,17 @@ void DevsimHidPort::Plug(const QString& path) {
     std::lock_guard lock(m_mutex);
     m_unplugged = false;
     m_path = path;
+}
+
+void DevsimHidPort::SetRestartOnApply(bool restart, const QString& path) {
+    std::lock_guard lock(m_mutex);
+    m_restartOnApply = restart;
+    m_restartPath = path;
+}
+
+int DevsimHidPort::Restarts() const {
+    std::lock_guard lock(m_mutex);
+    return m_restarts;
 }
 
 int DevsimHidPort::ReportsWritten() const {

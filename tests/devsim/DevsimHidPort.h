@@ -45,6 +45,12 @@ public:
     void Plug();
     void Plug(const QString& path);
 
+    // After its answer to HEXApply the device restarts into its boot loader: once the answer has
+    // been read the open handle reaches nothing (reads and writes fail), and the device is listed
+    // anew at `path` (at its present path when empty). Off until set; restarts counts them.
+    void SetRestartOnApply(bool restart, const QString& path = {});
+    int Restarts() const;
+
     // Reports written so far (successful writes only).
     int ReportsWritten() const;
 
@@ -53,6 +59,7 @@ private:
     struct Pending {
         HidInputReport report;
         Clock::time_point due;
+        bool restart = false; // the device restarts once this report has been read
     };
 
     Device& m_device;
@@ -65,6 +72,10 @@ private:
     bool m_writeStalls = false;
     bool m_unplugged = false;
     int m_written = 0;
+    bool m_restartOnApply = false;
+    bool m_handleDead = false; // the device restarted under the open handle
+    QString m_restartPath;
+    int m_restarts = 0;
 };
 
 } // namespace devsim

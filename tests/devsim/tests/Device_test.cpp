@@ -297,3 +297,24 @@ TEST(DevsimFraming, HidReportsStartEachReplyAtByteOne) {
     EXPECT_EQ(reports[2][2], reply.bytes[129]);
     EXPECT_EQ(reports[2][3], 0);
 }
+
+TEST(DevsimFirmware, TheBootLoaderKeepsTheImagesItReceivesSinceHexApply) {
+    Device d;
+    d.Feed(Write(0, 9, 55, 0, {9, 9, 9, 9})); // before HEXApply: dropped by it
+    d.Feed(Write(0, 9, 54, 0, std::vector<uint8_t>(16, 0)));
+    d.Feed(Write(0, 9, 59, 0, {44, 0, 0, 0, 7, 8})); // address 44 first: the image grows to fit
+    d.Feed(Write(0, 9, 59, 0, {0, 0, 0, 0, 1, 2, 3}));
+    d.Feed(Write(0, 9, 55, 0, {1, 2, 3, 4}));
+    d.Feed(Write(0, 9, 56, 0, {5, 6}));
+    d.Feed(Write(0, 9, 56, 0, {7, 0xFF}));
+    EXPECT_EQ(d.State().endChecksum, -1);
+    d.Feed(Write(0, 9, 57, 0, {0x5A}));
+    const auto s = d.State();
+    ASSERT_EQ(s.dspImage.size(), 46u);
+    EXPECT_EQ((std::vector<uint8_t>(s.dspImage.begin(), s.dspImage.begin() + 4)),
+              (std::vector<uint8_t>{1, 2, 3, 0}));
+    EXPECT_EQ(s.dspImage[44], 7);
+    EXPECT_EQ(s.dspImage[45], 8);
+    EXPECT_EQ(s.mcuImage, (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 0xFF}));
+    EXPECT_EQ(s.endChecksum, 0x5A);
+}

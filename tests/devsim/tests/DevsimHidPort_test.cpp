@@ -141,3 +141,23 @@ TEST(DevsimHidPort, AnOpenStartsWithoutThePartOfAnEarlierRequest) {
     EXPECT_EQ(reply.channel, 4);
     EXPECT_EQ(p.device.RequestCount(), 1u);
 }
+
+TEST(DevsimHidPort, AfterAnsweringHexApplyTheDeviceComesBackUnderItsNewPath) {
+    OpenPort p;
+    p.port.SetRestartOnApply(true, QStringLiteral("devsim:boot"));
+    ASSERT_TRUE(p.Send(MakeFrame(0xA1, 0, 9, 54, 0, std::vector<uint8_t>(16, 0))));
+    HidReport report{};
+    ASSERT_EQ(p.port.Read(report, 100ms, nullptr), ReadStatus::Ok);
+    EXPECT_EQ(report[1 + 4], 'Q');
+    EXPECT_EQ(report[1 + 8], 54);
+    // The old handle reaches nothing; the device is listed and opens at its new path.
+    EXPECT_TRUE(p.port.IsOpen());
+    EXPECT_EQ(p.port.Read(report, 1ms, nullptr), ReadStatus::Error);
+    EXPECT_FALSE(p.port.Write(report));
+    EXPECT_EQ(p.port.Restarts(), 1);
+    EXPECT_EQ(p.port.Enumerate(DevsimHidPort::kDeviceId), QStringList{"devsim:boot"});
+    ASSERT_TRUE(p.port.Open(QStringLiteral("devsim:boot")));
+    ASSERT_TRUE(p.Send(MakeFrame(0xA1, 0, 9, 56, 0, std::vector<uint8_t>(48, 0))));
+    EXPECT_EQ(p.port.Read(report, 100ms, nullptr), ReadStatus::Ok);
+    EXPECT_EQ(p.port.Restarts(), 1);
+}
