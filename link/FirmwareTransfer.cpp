@@ -135,7 +135,7 @@ int CFirmwareTransfer::UsbHexWrite() {
     if (m_nCode == kHexHandshake) {
         const HidReport handshake = HandshakeReport();
         for (;;) {
-            m_link.Hid().Write(handshake);
+            if (!UsbWrite(handshake)) return 0;
             if (!m_link.Pause(m_timings.Scaled(kUsbHandshakeGapMs))) return 0;
             m_progress.ShowTip(TextUpdateConnectUsb);
             if (Elapsed(m_timings.Scaled(kUsbHandshakeMs))) {
@@ -146,8 +146,14 @@ int CFirmwareTransfer::UsbHexWrite() {
         }
     }
     if (!head->NextReport(g_byUsbOut)) return 1;
-    m_link.Hid().Write(g_byUsbOut);
+    if (!UsbWrite(g_byUsbOut)) return 0;
     return g_bLinkOpen ? 1 : 0;
+}
+
+bool CFirmwareTransfer::UsbWrite(const HidReport& report) {
+    // A report the device did not take shows in the reply wait; only a stop ends the step here.
+    return m_link.Hid().Write(report, m_link.Timings().usbWriteWait, m_link.QuitEvent()) !=
+           HidPort::WriteStatus::Cancelled;
 }
 
 int CFirmwareTransfer::FailUsbRead() {

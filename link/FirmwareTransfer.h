@@ -70,6 +70,8 @@ private:
     // limit. nullptr when nothing goes out (nothing to build, or the limit reached and reported).
     CSendData* TakeHead(bool usb);
     bool Elapsed(std::chrono::milliseconds limit) const;
+    // Writes one report; false when a stop cancelled the write.
+    bool UsbWrite(const HidReport& report);
     int FailUsbRead();
     int RestartUsbDevice();
     bool NetSend(const uint8_t* data, int length);
