@@ -1,0 +1,244 @@
+// The plot painters of the response graph: one per display mode, each drawing the whole plot into
+// the graph's plot image.
+
+#include "CFStatic.h"
+
+#include "GraphPaint.h"
+#include "KTV_Data.h"
+#include "ResourceRegistry.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+// The watermark picture and where its top-left corner sits in the client area.
+constexpr uint32_t kWatermarkId = 1268;
+constexpr QPoint kWatermarkPos{258, 103};
+constexpr QSize kWatermarkSize{565, 74};
+
+constexpr int kMusicLabelCount = 15; // the music input plot labels its first 15 bands only
+
+QColor FromArgb(ArgbColor c) {
+    return QColor(c.red, c.green, c.blue, c.alpha);
+}
+QColor FromColorRef(COLORREF c) {
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
+QPen CurvePen(QColor colour, double width) {
+    return QPen(colour, width, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin);
+}
+
+// A cubic Bezier path through the points: the first point, then three points per segment.
+QPainterPath BezierPath(const std::array<QPointF, kCurvePoints>& p) {
+    QPainterPath path(p[0]);
+    for (size_t i = 1; i + 2 < p.size(); i += 3)
+        path.cubicTo(p[i], p[i + 1], p[i + 2]);
+    return path;
+}
+
+const QImage& Watermark() {
+    static QImage image;
+    static int language = -1;
+    if (language != g_nLanguage.load()) {
+        language = g_nLanguage.load();
+        if (!LoadImageFromResource(kWatermarkId, u"bitmap", image)) image = QImage();
+    }
+    return image;
+}
+
+// What the input plots show of their channel.
+struct InputLook {
+    QColor border;
+    double divisions;
+    QColor curve;
+    bool labelsMarkCurrent;
+    int labelCount;
+    QColor handleOutline, handleFill, description;
+};
+
+} // namespace
+
+void CFStatic::DrawPlot() {
+    if (m_imgPlot.isNull()) return;
+    QPainter dc(&m_imgPlot);
+    dc.translate(-m_rcPlot.topLeft());
+    dc.setFont(GraphPaint::Font());
+    const bool input = (m_nMode == kGraphEffect && m_pEffect) ||
+                       (m_nMode == kGraphMic && m_pCurMic) ||
+                       (m_nMode == kGraphMusic && m_pCurMusic);
+    if (m_nMode == kGraphOutput && m_pCurOut && m_pEQ)
+        DrawOutputPlot(dc);
+    else if (input && m_pEQ)
+        DrawInputPlot(dc);
+    else
+        DrawUnboundPlot(dc);
+}
+
+void CFStatic::TakeHighlight() {
+    if (m_nHighlight >= 0 && m_pEQ) {
+        m_pCurFilter = m_pEQ->GetAt(m_nHighlight);
+        m_nNotifyIndex = m_nHighlight;
+    } else {
+        m_nHighlight = -1;
+    }
+}
+
+CFilter* CFStatic::ShownFilter() const {
+    return m_nHighlight >= 0 && m_pEQ ? m_pEQ->GetAt(m_nHighlight) : m_pCurFilter;
+}
+
+void CFStatic::DrawOutputPlot(QPainter& dc) {
+    DrawPlotGround(dc, GraphPaint::kGround, GraphPaint::kGrid);
+    TakeHighlight();
+    DrawWatermark(dc);
+    DrawArea(dc, GraphPaint::kArea);
+    DrawGrid(dc, 8.0);
+    m_pCurOut->RecalcCurve();
+    DrawOutputCurves(dc);
+    DrawLabels(dc, m_pEQ->GetSize(), true);
+    DrawBandwidthHandles(dc, GraphPaint::kCurrent, GraphPaint::kArea);
+    DrawDescription(dc, GraphPaint::kCurrent);
+}
+
+void CFStatic::DrawOutputCurves(QPainter& dc) {
+    dc.save();
+    dc.setRenderHint(QPainter::Antialiasing, true);
+    dc.setClipRect(m_rcPlot);
+    for (int k = 0; k < kOutCount; ++k) {
+        if (k == m_nOutIndex || !IsOutputCurveShown(k)) continue;
+        CKTV_OutData* out = m_pOutArray ? m_pOutArray->GetAt(k) : nullptr;
+        if (!out) continue;
+        out->RecalcCurve();
+        dc.setPen(CurvePen(FromArgb(out->GetCurveArgb()), 3.0));
+        dc.drawPolyline(out->GetCurvePointsF().data(), kCurvePoints);
+    }
+    const CKTV_OutData* shown = m_pOutArray ? m_pOutArray->GetAt(m_nOutIndex) : nullptr;
+    dc.setPen(CurvePen(FromArgb((shown ? shown : m_pCurOut)->GetCurveArgb()), 2.0));
+    dc.drawPolyline(m_pCurOut->GetCurvePointsF().data(), kCurvePoints);
+    dc.restore();
+    m_pCurOut->UpdateEqBypass();
+}
+
+void CFStatic::DrawInputPlot(QPainter& dc) {
+    const bool music = m_nMode == kGraphMusic;
+    const std::array<QPointF, kCurvePoints>* points = nullptr;
+    QColor curve, own;
+    if (m_nMode == kGraphEffect) {
+        m_pEffect->RecalcCurve();
+        points = &m_pEffect->GetCurvePointsF();
+        curve = FromArgb(m_pEffect->GetCurveArgb());
+        own = FromColorRef(m_pEffect->GetCurveColor());
+    } else {
+        CInputChannel* in = music ? static_cast<CInputChannel*>(m_pCurMusic) : m_pCurMic;
+        in->RecalcCurve();
+        points = &in->GetCurvePointsF();
+        curve = music ? FromArgb(ProgramColor(ColorGraphInputCurve)) : FromArgb(in->GetCurveArgb());
+        own = FromColorRef(in->GetCurveColor());
+    }
+    const InputLook look =
+        music ? InputLook{GraphPaint::kGrid,
+                          8.0,
+                          curve,
+                          true,
+                          kMusicLabelCount,
+                          GraphPaint::kCurrent,
+                          GraphPaint::kArea,
+                          GraphPaint::kCurrent}
+              : InputLook{GraphPaint::kInputBorder, 12.0, curve,     false,
+                          m_pEQ->GetSize(),         own,  Qt::black, GraphPaint::kLabel};
+    DrawPlotGround(dc, Qt::black, look.border);
+    TakeHighlight();
+    DrawArea(dc, GraphPaint::kInputArea);
+    DrawGrid(dc, look.divisions);
+    dc.save();
+    dc.setRenderHint(QPainter::Antialiasing, true);
+    dc.setClipRect(m_rcPlot);
+    dc.setPen(CurvePen(look.curve, 2.0));
+    dc.setBrush(Qt::NoBrush);
+    dc.drawPath(BezierPath(*points));
+    dc.restore();
+    DrawLabels(dc, std::min(look.labelCount, m_pEQ->GetSize()), look.labelsMarkCurrent);
+    DrawBandwidthHandles(dc, look.handleOutline, look.handleFill);
+    DrawDescription(dc, look.description);
+}
+
+void CFStatic::DrawUnboundPlot(QPainter& dc) {
+    DrawPlotGround(dc, Qt::black, Qt::white);
+    TakeHighlight();
+    DrawGrid(dc, 12.0);
+}
+
+void CFStatic::DrawPlotGround(QPainter& dc, QColor ground, QColor border) const {
+    GraphPaint::Box(dc, m_rcPlot, border, ground);
+}
+
+void CFStatic::DrawWatermark(QPainter& dc) const {
+    const QImage& image = Watermark();
+    if (!image.isNull()) {
+        dc.drawImage(kWatermarkPos, image);
+        return;
+    }
+    // No picture: a quiet frame where it belongs, so that the gap is visible but not loud.
+    dc.save();
+    dc.setPen(QPen(GraphPaint::kGrid, 1, Qt::DashLine));
+    dc.drawRect(QRect(kWatermarkPos, kWatermarkSize).adjusted(0, 0, -1, -1));
+    dc.drawText(QRect(kWatermarkPos, kWatermarkSize), Qt::AlignCenter,
+                QString::number(kWatermarkId));
+    dc.restore();
+}
+
+void CFStatic::DrawArea(QPainter& dc, QColor colour) const {
+    if (!m_pCurFilter) return;
+    dc.setPen(QPen(colour, 1));
+    dc.setBrush(colour);
+    dc.drawPolygon(m_pCurFilter->m_ptArea.data(), kAreaPoints);
+    dc.setBrush(Qt::NoBrush);
+}
+
+void CFStatic::DrawGrid(QPainter& dc, double divisions) const {
+    dc.setPen(QPen(GraphPaint::kGrid, 1));
+    const int top = m_rcPlot.top(), bottom = m_rcPlot.bottom();
+    for (int i = 1; i < kGridLines; ++i)
+        dc.drawLine(m_nGridX[size_t(i)], top, m_nGridX[size_t(i)], bottom);
+    const int h = m_rcPlot.height();
+    for (int i = 1; i <= 8; ++i) {
+        const int y = top + static_cast<int>(h / divisions * i);
+        if (y <= bottom) dc.drawLine(m_rcPlot.left(), y, m_rcPlot.right(), y);
+    }
+}
+
+void CFStatic::DrawLabels(QPainter& dc, int count, bool markCurrent) const {
+    const int plotEnd = m_rcPlot.left() + m_rcPlot.width();
+    for (int i = count - 1; i >= 0; --i) {
+        const CFilter* f = m_pEQ->GetAt(i);
+        if (!f) continue;
+        const int type = f->GetType();
+        const QString text = type == kFilterHighPass  ? QStringLiteral("H")
+                             : type == kFilterLowPass ? QStringLiteral("L")
+                                                      : QString::number(i + 1);
+        const bool current = m_nHighlight >= 0 ? i == m_nHighlight : f == m_pCurFilter;
+        const QRect& box = f->m_rcHandle;
+        const Qt::Alignment align = box.left() + box.width() == plotEnd ? Qt::AlignLeft
+                                    : f->GetFreq() <= 20                ? Qt::AlignRight
+                                    : f->GetFreq() >= 20000             ? Qt::AlignLeft
+                                                                        : Qt::AlignHCenter;
+        dc.setPen(markCurrent && current ? GraphPaint::kCurrent : GraphPaint::kLabel);
+        dc.drawText(box, align | Qt::AlignTop, text);
+    }
+}
+
+void CFStatic::DrawBandwidthHandles(QPainter& dc, QColor outline, QColor fill) const {
+    const CFilter* f = m_pCurFilter;
+    if (!f || f->GetType() != kFilterPeaking || f->GetFixedFreq()) return;
+    GraphPaint::Box(dc, f->m_rcBwLeft, outline, fill);
+    GraphPaint::Box(dc, f->m_rcBwRight, outline, fill);
+}
+
+void CFStatic::DrawDescription(QPainter& dc, QColor colour) const {
+    CFilter* f = ShownFilter();
+    if (!f) return;
+    dc.setPen(colour);
+    dc.drawText(f->m_rcInfo, Qt::AlignHCenter | Qt::AlignTop, f->GetDescription());
+}
