@@ -113,6 +113,9 @@ public:
     int GetType() const { return m_nType; }
     int GetFreq() const { return m_nFreq; }
     int GetFrequency() const { return m_nFreq; }
+    // The frequency every place and response is computed from: held to 20..20000 Hz, and a
+    // frequency of 0 Hz or below (a fresh image) taken as 20 Hz, or 20000 Hz for a low-pass.
+    int SafeFreq() const;
     int GetRefFreq() const { return m_nRefFreq; }
     int GetFamily() const { return m_nFamily; }
     int GetSlope() const { return m_nSlope; }
@@ -217,7 +220,6 @@ private:
     void Mark();
     void UpdateGeometry();
     void SetGainFromEdit(double gain);
-    int SafeFreq() const;
     int XoverSlopeIndex() const;
     void CalcPeakingResponse();
     void CalcShelfResponse();

@@ -3,9 +3,10 @@
 
 #include "CFStatic.h"
 
+#include "Artwork.h"
 #include "GraphPaint.h"
 #include "KTV_Data.h"
-#include "ResourceRegistry.h"
+#include "LinkState.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -15,7 +16,6 @@ namespace {
 // The watermark picture and where its top-left corner sits in the client area.
 constexpr uint32_t kWatermarkId = 1268;
 constexpr QPoint kWatermarkPos{258, 103};
-constexpr QSize kWatermarkSize{565, 74};
 
 constexpr int kMusicLabelCount = 15; // the music input plot labels its first 15 bands only
 
@@ -43,7 +43,7 @@ const QImage& Watermark() {
     static int language = -1;
     if (language != g_nLanguage.load()) {
         language = g_nLanguage.load();
-        if (!LoadImageFromResource(kWatermarkId, u"bitmap", image)) image = QImage();
+        image = LoadFaceOrPlaceholder(kWatermarkId, u"bitmap");
     }
     return image;
 }
@@ -175,18 +175,7 @@ void CFStatic::DrawPlotGround(QPainter& dc, QColor ground, QColor border) const 
 }
 
 void CFStatic::DrawWatermark(QPainter& dc) const {
-    const QImage& image = Watermark();
-    if (!image.isNull()) {
-        dc.drawImage(kWatermarkPos, image);
-        return;
-    }
-    // No picture: a quiet frame where it belongs, so that the gap is visible but not loud.
-    dc.save();
-    dc.setPen(QPen(GraphPaint::kGrid, 1, Qt::DashLine));
-    dc.drawRect(QRect(kWatermarkPos, kWatermarkSize).adjusted(0, 0, -1, -1));
-    dc.drawText(QRect(kWatermarkPos, kWatermarkSize), Qt::AlignCenter,
-                QString::number(kWatermarkId));
-    dc.restore();
+    dc.drawImage(kWatermarkPos, Watermark());
 }
 
 void CFStatic::DrawArea(QPainter& dc, QColor colour) const {
@@ -220,9 +209,10 @@ void CFStatic::DrawLabels(QPainter& dc, int count, bool markCurrent) const {
                                                       : QString::number(i + 1);
         const bool current = m_nHighlight >= 0 ? i == m_nHighlight : f == m_pCurFilter;
         const QRect& box = f->m_rcHandle;
+        const int freq = f->SafeFreq();
         const Qt::Alignment align = box.left() + box.width() == plotEnd ? Qt::AlignLeft
-                                    : f->GetFreq() <= 20                ? Qt::AlignRight
-                                    : f->GetFreq() >= 20000             ? Qt::AlignLeft
+                                    : freq <= 20                        ? Qt::AlignRight
+                                    : freq >= 20000                     ? Qt::AlignLeft
                                                                         : Qt::AlignHCenter;
         dc.setPen(markCurrent && current ? GraphPaint::kCurrent : GraphPaint::kLabel);
         dc.drawText(box, align | Qt::AlignTop, text);

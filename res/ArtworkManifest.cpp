@@ -11,6 +11,12 @@ using enum ArtStyle;
 using enum ArtState;
 
 constexpr ArtworkRow kManifest[] = {
+    // The curve panel's ground.
+    {968, Bitmap, 40, 360, kNoKey, SvgFile, Normal},
+
+    // The response graph's watermark.
+    {1268, Bitmap, 565, 74, kNoKey, SvgFile, Normal},
+
     // Drop-down buttons of the dark panels: the face and the face with a red frame.
     {1273, Bitmap, 96, 22, kNoKey, ComboFace, Normal},
     {1274, Bitmap, 96, 22, kNoKey, ComboAlert, Hover},
