@@ -43,8 +43,7 @@ int IsOutputCurveShown(int k) {
     return k >= 0 && k < kOutCount ? ShowCurveFlags[k].load() : 0;
 }
 
-CFStatic::CFStatic(QWidget* parent) : QWidget(parent) {
-    setMouseTracking(true);
+CFStatic::CFStatic(QWidget* parent) : CWnd<QWidget>(parent) {
     setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -53,8 +52,7 @@ CFStatic::~CFStatic() {
     m_pNotifyWnd = nullptr;
 }
 
-// --- Binding
-// --------------------------------------------------------------------------------------
+// --- Binding -------------------------------------------------------------------------------------
 
 void CFStatic::SetData(CKTV_Data* data, int type) {
     m_pData = data;
@@ -76,7 +74,7 @@ void CFStatic::LayoutPlot() {
         m_nGridX[i] = kPlotLeft + FreqToGraphX(kGridFreqs[i], w);
     m_imgPlot = QImage(m_rcPlot.size().expandedTo(QSize(0, 0)), QImage::Format_RGB32);
     m_bPlotFresh = false;
-    m_notifyTimer.start(kGraphNotifyMs, this);
+    SetTimer(kGraphNotifyTimer, kGraphNotifyMs);
 }
 
 void CFStatic::ShowOutput(int i) {
@@ -132,8 +130,7 @@ bool CFStatic::IsOutputLinked() const {
     return false;
 }
 
-// --- Painting
-// -------------------------------------------------------------------------------------
+// --- Painting ------------------------------------------------------------------------------------
 
 void CFStatic::HighlightBand(int index) {
     m_nHighlight = index;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "WinMessage.h"
+#include "Wnd.h"
 
-#include <QBasicTimer>
 #include <QImage>
 #include <QPoint>
 #include <QPointer>
@@ -51,11 +51,12 @@ int IsOutputCurveShown(int k);
 //
 // The user drags band handles (frequency and gain), bandwidth handles and crossover handles with
 // the left button; the graph changes the model directly and tells its host at most every 200 ms
-// with kMsgGraphNotify. The plot is drawn into an image of its own whenever the highlight, the
-// hover state or the model changes (HighlightBand), so that a paint only copies it.
+// with kMsgGraphNotify, and never while a message box is open. The plot is drawn into an image of
+// its own whenever the highlight, the hover state or the model changes (HighlightBand), so that a
+// paint only copies it.
 //
 // User-interface thread only.
-class CFStatic : public QWidget {
+class CFStatic : public CWnd<QWidget> {
 public:
     explicit CFStatic(QWidget* parent = nullptr);
     ~CFStatic() override;
@@ -104,7 +105,7 @@ public:
     void TrackMouse(QPoint point);
     void BeginDrag(QPoint point);
     void EndDrag();
-    void OnTimer(int id);
+    void OnTimer(UINT id) override;
     // The cursor the pointer shows at the current state.
     Qt::CursorShape CursorShape() const;
 
@@ -114,7 +115,6 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
-    void timerEvent(QTimerEvent* event) override;
 
 private:
     // Layout and painters.
@@ -174,5 +174,4 @@ private:
     // The plot as last drawn, and whether a paint may copy it as it is.
     QImage m_imgPlot;
     bool m_bPlotFresh = false;
-    QBasicTimer m_notifyTimer;
 };

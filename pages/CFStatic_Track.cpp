@@ -3,11 +3,11 @@
 
 #include "CFStatic.h"
 
+#include "AfxMessageBox.h"
 #include "KTVEQ.h"
 
 #include <QFocusEvent>
 #include <QMouseEvent>
-#include <QTimerEvent>
 
 namespace {
 
@@ -23,8 +23,7 @@ bool Tracks(int mode) {
 
 } // namespace
 
-// --- Tracking
-// -------------------------------------------------------------------------------------
+// --- Tracking ------------------------------------------------------------------------------------
 
 void CFStatic::TrackMouse(QPoint point) {
     CFilter* e = m_pCurFilter;
@@ -183,15 +182,17 @@ void CFStatic::UpdateCursor() {
     if (cursor().shape() != shape) setCursor(shape);
 }
 
-// --- Notifications
-// --------------------------------------------------------------------------------
+// --- Notifications -------------------------------------------------------------------------------
 
-void CFStatic::OnTimer(int id) {
+void CFStatic::OnTimer(UINT id) {
     if (id == kGraphNotifyTimer) Notify();
 }
 
 void CFStatic::Notify() {
     if (!m_pNotifyWnd) return;
+    // A question is open (the host may have asked it from its handler of this very message):
+    // hold the notification until it is answered instead of asking again inside its loop.
+    if (OpenMessageBoxCount() > 0) return;
     if (m_bChanged) {
         m_bChanged = 0;
     } else if (!m_bReleased) {
@@ -200,8 +201,7 @@ void CFStatic::Notify() {
     PostMessage(m_pNotifyWnd, kMsgGraphNotify, WPARAM(m_nNotifyIndex), LPARAM(m_nChannelCode));
 }
 
-// --- Events
-// ---------------------------------------------------------------------------------------
+// --- Events --------------------------------------------------------------------------------------
 
 void CFStatic::mouseMoveEvent(QMouseEvent* event) {
     if (Tracks(m_nMode)) TrackMouse(event->position().toPoint());
@@ -231,11 +231,4 @@ void CFStatic::mouseReleaseEvent(QMouseEvent* event) {
 void CFStatic::focusOutEvent(QFocusEvent* event) {
     QWidget::focusOutEvent(event);
     if (m_pNotifyWnd) PostMessage(m_pNotifyWnd, kMsgGraphFocusLost, 0, 0);
-}
-
-void CFStatic::timerEvent(QTimerEvent* event) {
-    if (event->timerId() == m_notifyTimer.timerId())
-        OnTimer(kGraphNotifyTimer);
-    else
-        QWidget::timerEvent(event);
 }

@@ -1,10 +1,20 @@
 #include "AfxMessageBox.h"
 
+#include <atomic>
 #include <mutex>
 
 namespace {
 std::mutex g_handlerMutex;
 MessageBoxHandler g_handler;
+std::atomic<int> g_openBoxes{0};
+
+// Counts a box for as long as it is shown.
+struct OpenBox {
+    OpenBox() { ++g_openBoxes; }
+    ~OpenBox() { --g_openBoxes; }
+    OpenBox(const OpenBox&) = delete;
+    OpenBox& operator=(const OpenBox&) = delete;
+};
 } // namespace
 
 void SetMessageBoxHandler(MessageBoxHandler handler) {
@@ -24,5 +34,11 @@ int AfxMessageBox(const QString& text, UINT type, int helpId) {
         handler = g_handler;
     }
     // The handler runs outside the lock: a modal box may take long and may itself show a box.
-    return handler ? handler(text, type, helpId) : IDOK;
+    if (!handler) return IDOK;
+    OpenBox open;
+    return handler(text, type, helpId);
+}
+
+int OpenMessageBoxCount() {
+    return g_openBoxes.load();
 }

@@ -38,3 +38,8 @@ MessageBoxHandler CurrentMessageBoxHandler();
 
 // Shows a box through the installed handler and returns its result; IDOK when none is installed.
 int AfxMessageBox(const QString& text, UINT type = MB_OK, int helpId = 0);
+
+// The number of boxes being shown at this moment (nested boxes count each). Windows that notify
+// on a timer hold their notifications while a question is open, so that a question is never
+// asked again from inside its own modal loop.
+int OpenMessageBoxCount();

@@ -1,10 +1,13 @@
 // Dragging on the response graph with real mouse events: band, bandwidth and crossover handles
 // with their limits, the cursors by zone, and the notifications to the host.
 
+#include "AfxMessageBox.h"
 #include "GraphFixture.h"
 
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -314,4 +317,60 @@ TEST_F(GraphDragTest, LosingTheFocusPostsToTheHost) {
     EXPECT_EQ(messages[0].wParam, WPARAM(0));
     EXPECT_EQ(messages[0].lParam, LPARAM(0));
     m_graph->setParent(nullptr);
+}
+
+// A host that handles the graph's notification as the output page does: it clears the released
+// flag first, then its handling asks a question (the page's "data exception" question).
+class QuestionHost : public QObject, public CMessageReceiver {
+public:
+    explicit QuestionHost(CFStatic& graph) : m_graph(graph) {}
+    LRESULT OnMessage(UINT msg, WPARAM, LPARAM) override {
+        if (msg != kMsgGraphNotify) return 0;
+        ++handled;
+        if (m_graph.IsReleased()) {
+            m_graph.ClearReleased();
+            AfxMessageBox(
+                QStringLiteral("Data exception, do you want to restore the default data?"),
+                MB_YESNO, kCaptionPromptEnglish);
+        }
+        return 0;
+    }
+    int handled = 0;
+
+private:
+    CFStatic& m_graph;
+};
+
+TEST_F(GraphDragTest, QuestionFromTheHandlerIsAskedOnceAndNeverFromItsOwnLoop) {
+    QuestionHost host(*m_graph);
+    m_graph->SetNotifyWnd(&host);
+    int questions = 0, handledDuringBox = 0;
+    SetMessageBoxHandler([&](const QString&, UINT, int) {
+        if (++questions > 3) return IDNO; // a graph that re-enters would recurse without end
+        // The box's modal loop for half a second: the graph's own timer ticks meanwhile, and
+        // the user clicks the graph again.
+        const int before = host.handled;
+        Press(QPoint(FreqX(300), GainY(9)));
+        Release(QPoint(FreqX(300), GainY(9)));
+        QEventLoop loop;
+        QTimer::singleShot(500, &loop, &QEventLoop::quit);
+        loop.exec();
+        handledDuringBox += host.handled - before;
+        return IDNO;
+    });
+    Press(QPoint(FreqX(300), GainY(9)));
+    Release(QPoint(FreqX(300), GainY(9)));
+    m_graph->OnTimer(kGraphNotifyTimer);
+    QCoreApplication::processEvents();
+    SetMessageBoxHandler({});
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(handledDuringBox, 0);
+    // The release during the box is reported once the box is closed; the host clears it again.
+    m_graph->OnTimer(kGraphNotifyTimer);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(host.handled, 2);
+    EXPECT_EQ(m_graph->IsReleased(), 0);
+    m_graph->OnTimer(kGraphNotifyTimer);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(host.handled, 2);
 }

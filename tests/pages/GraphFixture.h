@@ -9,6 +9,7 @@
 #include "KTV_Data.h"
 #include "LinkState.h"
 #include "ParamImage.h"
+#include "WidgetApplication.h"
 #include "WinMessage.h"
 
 #include <QApplication>

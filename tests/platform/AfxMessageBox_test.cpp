@@ -1,6 +1,7 @@
 #include "AfxMessageBox.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 TEST(AfxMessageBox, AnswersOkWithoutAHandler) {
     SetMessageBoxHandler({});
@@ -30,4 +31,20 @@ TEST(AfxMessageBox, ForwardsTheRequestToTheInstalledHandler) {
     SetMessageBoxHandler({});
     EXPECT_EQ(AfxMessageBox("removed"), IDOK);
     EXPECT_EQ(seenText, "default arguments");
+}
+
+TEST(AfxMessageBox, CountsTheBoxesBeingShown) {
+    std::vector<int> seen;
+    SetMessageBoxHandler([&](const QString& text, UINT, int) {
+        seen.push_back(OpenMessageBoxCount());
+        if (text == "outer") AfxMessageBox("inner");
+        return IDYES;
+    });
+    EXPECT_EQ(OpenMessageBoxCount(), 0);
+    AfxMessageBox("outer");
+    EXPECT_EQ(seen, (std::vector<int>{1, 2}));
+    EXPECT_EQ(OpenMessageBoxCount(), 0);
+    SetMessageBoxHandler({});
+    AfxMessageBox("no handler: nothing is shown");
+    EXPECT_EQ(OpenMessageBoxCount(), 0);
 }
