@@ -12,3 +12,15 @@ constexpr unsigned kFaceSpinLeft = 805;
 constexpr unsigned kFaceSpinActive = 806;
 constexpr unsigned kFaceSpinRight = 807;
 constexpr unsigned kFaceThumbDisabled = 628;
+
+#include <QImage>
+#include <QRect>
+
+class QPainter;
+
+// Loads bitmap resource id (type "bitmap", the current language) into image; false when there is
+// no such resource (id 0 included).
+bool LoadControlBitmap(unsigned id, QImage& image);
+
+// What a control draws where its bitmap is missing: a visible placeholder, never a crash.
+void DrawMissingBitmap(QPainter& painter, const QRect& rect);
