@@ -385,12 +385,11 @@ void CSerialPort::ReadReply(CSendData& item) {
 
 void CSerialPort::SendAgainOrFail(CSendData& item) {
     // Every send asked for counts, so that a device that keeps asking cannot hold the link.
-    const int count = item.GetSendCount() + 1;
-    if (count >= kMaxSends) {
+    if (item.GetSendCount() >= kMaxSends) {
         Fail();
         return;
     }
-    item.SetSendCount(count);
+    item.SetSendCount(item.GetSendCount() + 1);
     m_hEventArray[kEventWrite].Set();
 }
 

@@ -24,9 +24,9 @@ namespace {
 
 LinkTimings SerialTimings() {
     LinkTimings t;
-    t.serialItemWait = 60ms;
-    t.serialBulkWait = 60ms;
-    t.serialFirmwareWait = 60ms;
+    t.serialItemWait = 300ms;
+    t.serialBulkWait = 300ms;
+    t.serialFirmwareWait = 300ms;
     t.serialWritePause = 1ms;
     t.serialApplyPause = 1ms;
     t.serialPollPause = 1ms;
@@ -47,9 +47,11 @@ protected:
                              kSerialDataBits, kSerialStopBits, kSerialEventMask,
                              kSerialWriteBufferSize);
     }
-    // Makes a version request the current serial item and lets the worker run freely.
+    // Makes a version request the current serial item as the serial step does, and lets the
+    // worker run freely.
     void ExchangeVersionRequest() {
         parser.AddToQueue(BuildReadCommandFrame(kItemVersion, 0));
+        ClearCommFlags();
         ASSERT_TRUE(parser.TakeHeadAsSerialItem());
         ASSERT_EQ(Open(), 1);
         ASSERT_EQ(port.StartMonitoring(), 1);
@@ -106,21 +108,30 @@ TEST_F(SerialPortTest, SendsTheItemAgainWhenTheReplyAsksForItOrIsCorrupt) {
     }
 }
 
-// A silent device gets the item twice; then the link is lost (1178, lParam 3) and the worker
-// stops until the port is closed.
-TEST_F(SerialPortTest, ASilentDeviceLosesTheLink) {
-    device.Emulator().SetStandingFault(devsim::Fault{FaultKind::Silent, 0, {}});
-    ExchangeVersionRequest();
-    ASSERT_TRUE(recorder.WaitFor(kMsgLinkLost));
-    const auto messages = recorder.Messages();
-    EXPECT_EQ(messages.back().wParam, 0u);
-    EXPECT_EQ(messages.back().lParam, kSerialLinkLostParam);
-    EXPECT_EQ(port.IsStopped(), 1);
-    EXPECT_EQ(VersionRequests(), 2u);
-    EXPECT_EQ(port.IsThreadAlive(), 1); // it waits for the close
-    port.ClosePort();
-    EXPECT_EQ(port.IsThreadAlive(), 0);
-    EXPECT_EQ(recorder.Count(kMsgLinkLost), 1);
+// A device that never completes a reply loses the link (1178, lParam 3): a silent one after the
+// item went out twice (the time-outs then give up), one that keeps asking for the item again or
+// keeps sending corrupt replies after four sends. The worker then waits until the port is closed.
+TEST_F(SerialPortTest, ADeviceThatNeverAnswersLosesTheLink) {
+    const std::pair<FaultKind, size_t> cases[] = {
+        {FaultKind::Silent, 2}, {FaultKind::Resend, 4}, {FaultKind::BadCheck, 4}};
+    for (const auto& [fault, sends] : cases) {
+        SCOPED_TRACE(static_cast<int>(fault));
+        recorder.Clear();
+        device.Emulator().ClearRequests();
+        device.Emulator().SetStandingFault(devsim::Fault{fault, 0, {}});
+        ExchangeVersionRequest();
+        ASSERT_TRUE(recorder.WaitFor(kMsgLinkLost));
+        const auto messages = recorder.Messages();
+        EXPECT_EQ(messages.back().wParam, 0u);
+        EXPECT_EQ(messages.back().lParam, kSerialLinkLostParam);
+        EXPECT_EQ(port.IsStopped(), 1);
+        EXPECT_EQ(VersionRequests(), sends);
+        EXPECT_EQ(port.IsThreadAlive(), 1); // it waits for the close
+        port.ClosePort();
+        EXPECT_EQ(port.IsThreadAlive(), 0);
+        EXPECT_EQ(recorder.Count(kMsgLinkLost), 1);
+        parser.ClearQueue();
+    }
 }
 
 TEST_F(SerialPortTest, AVanishedPeerLosesTheLink) {
