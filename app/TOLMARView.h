@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MsgBox.h"
+
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -56,4 +58,5 @@ public:
 
 private:
     std::array<QString, kFolderCount> m_szFolders;
+    CMsgBox m_msgBox; // the hidden self-closing window; its window is created at the first update
 };

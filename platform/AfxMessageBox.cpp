@@ -42,3 +42,7 @@ int AfxMessageBox(const QString& text, UINT type, int helpId) {
 int OpenMessageBoxCount() {
     return g_openBoxes.load();
 }
+
+int TimedMessageBox(QObject*, const QString& text, const QString&, UINT type, int, int code) {
+    return AfxMessageBox(text, type, code);
+}

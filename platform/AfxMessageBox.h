@@ -43,3 +43,9 @@ int AfxMessageBox(const QString& text, UINT type = MB_OK, int helpId = 0);
 // on a timer hold their notifications while a question is open, so that a question is never
 // asked again from inside its own modal loop.
 int OpenMessageBoxCount();
+
+// The entry the windows use: the box of AfxMessageBox with text, type and code (the caption and
+// time-out code above, or any positive time-out in ms). The owner, caption and language are not
+// used: the title comes from the code or is the application title.
+int TimedMessageBox(QObject* owner, const QString& text, const QString& caption, UINT type,
+                    int language, int code);

@@ -1,30 +1,21 @@
 #pragma once
 
-// Shared set-up of the application tests: one QApplication for the whole test program (widgets
-// need it; the tests run offscreen), and a registry in a temporary folder.
+// Shared set-up of the application tests: the widget test application (WidgetApplication.h) and
+// a registry in a temporary folder.
 
 #include "LinkState.h"
 #include "Registry.h"
 #include "Settings.h"
 #include "Texts.h"
+#include "WidgetApplication.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
-
-inline void EnsureQtApplication() {
-    static int argc = 1;
-    static char name[] = "app_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-}
 
 // A fresh registry and the program-wide settings values as at start.
 class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        EnsureQtApplication();
         ASSERT_TRUE(m_dir.isValid());
         Registry::SetStorageFile(m_dir.filePath("registry.ini"));
         ResetGlobals();
