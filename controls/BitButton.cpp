@@ -1,0 +1,271 @@
+#include "BitButton.h"
+
+#include "HandCursor.h"
+#include "LinkState.h"
+#include "SysColors.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionButton>
+
+namespace {
+
+constexpr int kDoubleClickButton = 2830;
+constexpr int kFirstSlotButton = 2819;
+constexpr int kLastSlotButton = 2824;
+constexpr int kPresetPickerStatus = 34;
+constexpr UINT kSingleClickTimer = 501;
+constexpr int kSingleClickDelayMs = 200;
+constexpr WPARAM kLButtonDown = 513, kLButtonDblClk = 515, kRButtonDown = 516;
+
+} // namespace
+
+CBitButton::CBitButton(QWidget* parent) : CWnd<QAbstractButton>(parent) {
+    setCursor(HandCursor());
+    setCheckable(false);
+    connect(this, &QAbstractButton::clicked, this, [this] { NotifyParent(BN_CLICKED); });
+}
+
+void CBitButton::PreSubclassWindow() {
+    const SkinStyle style = SubclassSkinButton(this);
+    m_kind = style.kind;
+    m_align = style.align;
+    m_subclassed = true;
+}
+
+bool CBitButton::event(QEvent* event) {
+    if (event->type() == QEvent::Polish && !m_subclassed) PreSubclassWindow();
+    return CWnd<QAbstractButton>::event(event);
+}
+
+void CBitButton::SetBitmaps(UINT normal, UINT over, UINT down, UINT checkedNormal, UINT checkedOver,
+                            UINT checkedDown) {
+    m_looks[0].faces = {normal, over, down};
+    m_looks[1].faces = {checkedNormal ? checkedNormal : normal, checkedOver ? checkedOver : over,
+                        checkedDown ? checkedDown : down};
+    RefreshFace();
+}
+
+void CBitButton::SetCheckedBitmaps(UINT id) {
+    m_looks[1].faces = {id, id, id};
+    RefreshFace();
+}
+
+void CBitButton::SetDisabledBitmaps(UINT unchecked, UINT checked) {
+    m_disabledFaces = {unchecked, checked};
+    RefreshFace();
+}
+
+void CBitButton::SetAltNormalBitmaps(UINT unchecked, UINT checked) {
+    m_looks[0].altNormal = unchecked;
+    m_looks[1].altNormal = checked;
+}
+
+void CBitButton::SetAltNormal(bool on) {
+    if (m_altNormal == on) return;
+    m_altNormal = on;
+    RefreshFace();
+}
+
+void CBitButton::SetStateTextColors(QColor normal, QColor over, QColor down, QColor checkedNormal,
+                                    QColor checkedOver, QColor checkedDown) {
+    m_looks[0].colors = {normal, over, down};
+    m_looks[1].colors = {checkedNormal, checkedOver, checkedDown};
+}
+
+void CBitButton::SetStateFonts(const QFont* normal, const QFont* over, const QFont* down,
+                               const QFont* checkedNormal, const QFont* checkedOver,
+                               const QFont* checkedDown) {
+    m_looks[0].fonts = {normal, over, down};
+    m_looks[1].fonts = {checkedNormal ? checkedNormal : normal, checkedOver ? checkedOver : over,
+                        checkedDown ? checkedDown : down};
+}
+
+void CBitButton::SetCheck(int state) {
+    m_check = state;
+    if (state == 0) UpdatePartners(false);
+    RefreshFace();
+}
+
+void CBitButton::SetHover(bool on) {
+    m_hover = on;
+    RefreshFace();
+}
+
+void CBitButton::SetPartners(CBitButton* first, CBitButton* second) {
+    m_partners[0] = first;
+    m_partners[1] = second;
+}
+
+void CBitButton::ShowWindow(int nCmdShow) {
+    if (nCmdShow == 0) m_partners[0] = m_partners[1] = nullptr;
+    setVisible(nCmdShow != 0);
+}
+
+void CBitButton::SetWrappedWhiteText(bool on, int value) {
+    m_whiteCaption = on;
+    m_whiteValue = value;
+}
+
+void CBitButton::UpdatePartners(bool value) {
+    if (m_check != 0) return;
+    for (CBitButton* partner : m_partners)
+        if (partner) partner->SetHover(value);
+}
+
+int CBitButton::CurrentPointerState() const {
+    if (!m_hover) return kNormal;
+    return m_pressed ? kDown : kOver;
+}
+
+UINT CBitButton::CurrentFaceId() const {
+    if (!isEnabled()) return m_disabledFaces[m_check != 0 ? 1 : 0];
+    const StateLook& look = Look();
+    const int state = CurrentPointerState();
+    if (state == kNormal && m_altNormal) return look.altNormal;
+    return look.faces[state];
+}
+
+// The face is chosen and the button sized whenever the ids or the state change; painting only
+// draws what was chosen.
+void CBitButton::RefreshFace() {
+    if (m_kind == kKindSkin) {
+        m_face = LoadBitmapFace(CurrentFaceId());
+        if (!m_face.isNull() && size() != m_face.size()) resize(m_face.size());
+    }
+    update();
+}
+
+void CBitButton::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::EnabledChange) RefreshFace();
+    CWnd<QAbstractButton>::changeEvent(event);
+}
+
+void CBitButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (m_kind == kKindNone) return;
+    if (m_kind == kKindDefault) {
+        QStyleOptionButton option;
+        option.initFrom(this);
+        option.text = text();
+        option.state |= m_check ? QStyle::State_On : QStyle::State_Off;
+        style()->drawControl(QStyle::CE_CheckBox, &option, &painter, this);
+        return;
+    }
+    PaintSkin(painter);
+}
+
+void CBitButton::PaintSkin(QPainter& painter) {
+    if (m_face.isNull())
+        painter.fillRect(rect(), GetSysColor(COLOR_BTNFACE));
+    else
+        DrawFace(painter, rect(), m_face);
+    PaintCaption(painter);
+}
+
+void CBitButton::PaintCaption(QPainter& painter) {
+    const QString caption = text();
+    QRect area = rect();
+    if (!isEnabled()) {
+        if (m_disabledFont) painter.setFont(*m_disabledFont);
+        painter.setPen(m_disabledColor);
+        if (m_bCenteredDisabledCaption) {
+            DrawText(painter, caption, area, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+            return;
+        }
+        area.adjust(m_disabledIndent, 3, 0, 3);
+        DrawText(painter, caption, area, m_disabledFormat | DT_VCENTER | DT_SINGLELINE);
+        return;
+    }
+    if (caption.isEmpty()) return;
+    const StateLook& look = Look();
+    const int state = CurrentPointerState();
+    if (look.fonts[state]) painter.setFont(*look.fonts[state]);
+    painter.setPen(look.colors[state]);
+    if (!m_whiteCaption) {
+        DrawText(painter, caption, area, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        return;
+    }
+    painter.setPen(Qt::white);
+    const UINT format = static_cast<UINT>(m_align) | DT_CENTER | DT_VCENTER;
+    const int textHeight = DrawText(painter, caption, area, format | DT_CALCRECT).height();
+    area.setTop(area.top() + (area.height() - textHeight) / 2);
+    DrawText(painter, caption, area, format);
+}
+
+void CBitButton::EnterHover() {
+    if (m_hover) return;
+    m_hover = true;
+    UpdatePartners(true);
+    RefreshFace();
+}
+
+void CBitButton::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint point = event->position().toPoint();
+    if (rect().contains(point)) {
+        EnterHover();
+        TrackMouseEvent(1);
+        if (m_moveNotice.Take(point))
+            SendToParent(kMsgMouseMoveNotify, MouseKeyFlags(event), GetDlgCtrlID());
+    } else if (m_hover) {
+        // Dragged off while pressed: the button holds the pointer, so the leave comes from here.
+        OnMouseLeave();
+    }
+    CWnd<QAbstractButton>::mouseMoveEvent(event);
+}
+
+void CBitButton::OnMouseLeave() {
+    m_hover = false;
+    RefreshFace();
+    UpdatePartners(false);
+}
+
+// What the button tells its parent of a mouse message before handling it.
+void CBitButton::ClickMessages(UINT message) {
+    const int id = GetDlgCtrlID();
+    if (id == kDoubleClickButton) {
+        if (message == WM_RBUTTONDOWN) PostToParent(kMsgClickNotify, kRButtonDown, 0);
+        if (message == WM_LBUTTONDBLCLK) {
+            PostToParent(kMsgClickNotify, kLButtonDblClk, 0);
+            KillTimer(kSingleClickTimer);
+        }
+        if (message == WM_LBUTTONDOWN) {
+            SetTimer(kSingleClickTimer, kSingleClickDelayMs);
+            m_clickParent = GetParent();
+        }
+    }
+    if (id >= kFirstSlotButton && id <= kLastSlotButton && message == WM_RBUTTONDOWN &&
+        g_nStatus[kPresetPickerStatus].load() == 1)
+        PostToParent(kMsgSlotRightClick, kRButtonDown, id);
+}
+
+// The single click of button 2830: one message once the double-click wait has passed.
+void CBitButton::OnTimer(UINT id) {
+    if (id != kSingleClickTimer) return;
+    KillTimer(kSingleClickTimer);
+    PostMessage(m_clickParent, kMsgClickNotify, kLButtonDown, 0);
+}
+
+void CBitButton::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton) ClickMessages(WM_RBUTTONDOWN);
+    if (event->button() == Qt::LeftButton) {
+        ClickMessages(WM_LBUTTONDOWN);
+        m_pressed = true;
+        RefreshFace();
+    }
+    CWnd<QAbstractButton>::mousePressEvent(event);
+}
+
+void CBitButton::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The toolkit has already delivered this click's press; only the double click is news.
+    if (event->button() == Qt::LeftButton) ClickMessages(WM_LBUTTONDBLCLK);
+    event->accept();
+}
+
+void CBitButton::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        m_pressed = false;
+        RefreshFace();
+    }
+    CWnd<QAbstractButton>::mouseReleaseEvent(event);
+}

@@ -1,0 +1,65 @@
+#include "SkinCommon.h"
+
+#include "Artwork.h"
+#include "Wnd.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+int ButtonKindFromStyle(DWORD style) {
+    if ((style & 3) == 3) return kKindDefault;
+    if ((style & 9) == 9) return kKindNone;
+    return kKindSkin;
+}
+
+int CaptionAlignFromStyle(DWORD style, int current) {
+    switch (style & 0xF00) {
+    case 0:
+    case BS_CENTER:
+        return 1;
+    case BS_LEFT:
+        return 0;
+    case BS_RIGHT:
+        return 2;
+    default:
+        return current;
+    }
+}
+
+SkinStyle SubclassSkinButton(QWidget* button) {
+    const DWORD style = GetStyle(button);
+    SkinStyle result;
+    result.align = CaptionAlignFromStyle(style, result.align);
+    result.kind = ButtonKindFromStyle(style);
+    if (result.kind == kKindSkin) ModifyStyle(button, 0, BS_OWNERDRAW);
+    return result;
+}
+
+WPARAM MouseKeyFlags(const QMouseEvent* event) {
+    WPARAM flags = 0;
+    const Qt::MouseButtons buttons = event->buttons();
+    if (buttons & Qt::LeftButton) flags |= MK_LBUTTON;
+    if (buttons & Qt::RightButton) flags |= MK_RBUTTON;
+    if (buttons & Qt::MiddleButton) flags |= MK_MBUTTON;
+    if (event->modifiers() & Qt::ShiftModifier) flags |= MK_SHIFT;
+    if (event->modifiers() & Qt::ControlModifier) flags |= MK_CONTROL;
+    return flags;
+}
+
+bool CMoveNotice::Take(QPoint point) {
+    if (!m_enabled || m_last == point) return false;
+    m_last = point;
+    return true;
+}
+
+void DrawFace(QPainter& painter, const QRect& rect, const QImage& face) {
+    if (face.isNull()) return;
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(rect, face);
+    painter.restore();
+}
+
+QImage LoadBitmapFace(UINT id) {
+    return LoadFaceOrPlaceholder(id, u"bitmap");
+}
