@@ -116,6 +116,7 @@ QImage CBtnPng::Snapshot() const {
 // takes the face composed before it.
 void CBtnPng::ComposeFaces() {
     m_composed = true;
+    if (m_faceSize.isEmpty()) m_faceSize = size(); // no image gave a size: keep the button's
     const QImage background = Snapshot();
     QImage current = background;
     const int count = m_sixImages ? kFaceCount : kZhNormal;

@@ -197,7 +197,6 @@ void CComBoxBtn::ShowList() {
     m_popupRect = QRect(button.left(), top, m_popupWidth, bottom - top);
     m_popup->setGeometry(m_popupRect);
     m_popup->show();
-    m_popup->raise();
 }
 
 void CComBoxBtn::mousePressEvent(QMouseEvent* event) {

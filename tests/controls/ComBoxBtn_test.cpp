@@ -1,0 +1,277 @@
+#include "ComBoxBtn.h"
+#include "LinkState.h"
+#include "SkinTestKit.h"
+#include "WidgetApplication.h"
+#include "WindowRecorder.h"
+
+#include <QKeyEvent>
+#include <QScreen>
+#include <QScrollBar>
+
+namespace {
+
+using namespace skin_test;
+
+constexpr int kNotify = 2820;
+
+class ComBoxBtnTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        parent.resize(300, 80);
+        parent.move(100, 100);
+        button.SetDlgCtrlID(4705);
+        button.move(10, 10);
+        button.SetBitmaps(1273, 1274);
+        ASSERT_TRUE(button.CreateList(&parent, kNotify));
+        parent.show();
+    }
+    void Fill(int count) {
+        button.ResetContent();
+        for (int i = 0; i < count; ++i)
+            button.AddString(QStringLiteral("Item %1").arg(i));
+    }
+    QRect ButtonOnScreen() const { return {button.mapToGlobal(QPoint(0, 0)), button.size()}; }
+    void ClickButton() {
+        Press(&button, {5, 5});
+        Release(&button, {5, 5});
+    }
+    // Clicks item row of the open list.
+    void ClickItem(int row) {
+        CDropListBox* list = button.List();
+        const QPoint at = list->visualItemRect(list->item(row)).center();
+        Press(list->viewport(), at);
+        Release(list->viewport(), at);
+    }
+
+    WindowRecorder parent;
+    CComBoxBtn button{&parent};
+};
+
+TEST_F(ComBoxBtnTest, TheFaceGivesTheSize) {
+    EXPECT_EQ(button.size(), QSize(96, 22));
+}
+
+TEST_F(ComBoxBtnTest, ThePopupOpensUnderTheButtonAtTheHeightOfItsItems) {
+    Fill(3);
+    ClickButton();
+    ASSERT_TRUE(button.Popup()->IsShown());
+    const QRect popup = button.Popup()->geometry();
+    const QRect own = ButtonOnScreen();
+    EXPECT_EQ(popup.left(), own.left());
+    EXPECT_EQ(popup.width(), own.width());
+    EXPECT_EQ(popup.top(), own.bottom()) << "overlaps the button by one pixel";
+    EXPECT_EQ(popup.bottom() + 1 - (own.bottom() + 1), 42) << "three items of 14 pixels";
+    EXPECT_EQ(button.List()->visualItemRect(button.List()->item(0)).height(), 14);
+    ClickButton();
+    EXPECT_FALSE(button.Popup()->IsShown()) << "a second click outside the popup closes it";
+}
+
+TEST_F(ComBoxBtnTest, ALongListStopsAt130PixelsAndScrolls) {
+    Fill(12);
+    ClickButton();
+    QCoreApplication::processEvents();
+    const QRect popup = button.Popup()->geometry();
+    EXPECT_EQ(popup.bottom() - ButtonOnScreen().bottom(), 130);
+    EXPECT_GT(button.List()->verticalScrollBar()->maximum(), 0);
+}
+
+TEST_F(ComBoxBtnTest, AnEmptyListStillOpensItsFullPopup) {
+    ClickButton();
+    EXPECT_EQ(button.Popup()->geometry().bottom() - ButtonOnScreen().bottom(), 130);
+}
+
+TEST_F(ComBoxBtnTest, NearTheBottomOfTheScreenThePopupOpensUpwards) {
+    const QRect work = parent.screen()->availableGeometry();
+    parent.move(100, work.bottom() - 60);
+    QCoreApplication::processEvents();
+    Fill(4);
+    ClickButton();
+    const QRect popup = button.Popup()->geometry();
+    EXPECT_EQ(popup.bottom() + 1, ButtonOnScreen().top()) << "its bottom at the button's top";
+    EXPECT_EQ(popup.height(), 56);
+}
+
+TEST_F(ComBoxBtnTest, ClickingAnItemReportsItAndShowsItsText) {
+    Fill(3);
+    ClickButton();
+    QCoreApplication::processEvents(); // the popup takes the focus
+    ClickItem(2);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(button.Popup()->IsShown());
+    ASSERT_EQ(parent.Count(0x722), 1);
+    EXPECT_EQ(parent.Of(0x722)[0].wParam, WPARAM(kNotify));
+    EXPECT_EQ(parent.Of(0x722)[0].lParam, 2);
+    EXPECT_EQ(button.text(), "Item 2");
+    EXPECT_EQ(button.List()->GetCommittedSel(), 2);
+    EXPECT_TRUE(button.IsHover()) << "the hover face after a choice";
+}
+
+TEST_F(ComBoxBtnTest, HoveringMovesTheHighlightAndReportsNothing) {
+    Fill(3);
+    ClickButton();
+    CDropListBox* list = button.List();
+    Move(list->viewport(), list->visualItemRect(list->item(1)).center());
+    EXPECT_EQ(list->currentRow(), 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(parent.Count(0x722), 0);
+    EXPECT_TRUE(button.Popup()->IsShown());
+}
+
+TEST_F(ComBoxBtnTest, AKeyChangeAwayFromThePopupGoesBackToTheCommittedItem) {
+    Fill(3);
+    button.List()->SetCommittedSel(1);
+    button.SetCurSel(1);
+    ClickButton();
+    QCursor::setPos(5, 5);
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(button.List(), &down);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(button.Popup()->IsShown());
+    EXPECT_EQ(button.GetCurSel(), 1);
+    EXPECT_EQ(parent.Count(0x722), 0);
+}
+
+TEST_F(ComBoxBtnTest, TheWheelMovesOneItemPerFullNotch) {
+    Fill(4);
+    button.SetCurSel(0);
+    Wheel(&button, -40);
+    Wheel(&button, -40);
+    EXPECT_EQ(parent.Count(0x722), 0) << "two thirds of a notch wait";
+    Wheel(&button, -40);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(button.GetCurSel(), 1);
+    ASSERT_EQ(parent.Count(0x722), 1);
+    EXPECT_EQ(parent.Of(0x722)[0].lParam, 1);
+    EXPECT_EQ(button.text(), "Item 1");
+    Wheel(&button, -240);
+    EXPECT_EQ(button.GetCurSel(), 2) << "a big delta still moves one item";
+    Wheel(&button, 120);
+    Wheel(&button, 120);
+    Wheel(&button, 120);
+    EXPECT_EQ(button.GetCurSel(), 0);
+    button.SetCurSel(3);
+    QCoreApplication::processEvents();
+    parent.messages.clear();
+    Wheel(&button, -120);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(button.GetCurSel(), 3) << "the last item stays";
+    ASSERT_EQ(parent.Count(0x722), 1) << "and is reported again";
+    EXPECT_EQ(parent.Of(0x722)[0].lParam, 3);
+}
+
+TEST_F(ComBoxBtnTest, TheWheelOnAnEmptyListChangesAndReportsNothing) {
+    Fill(0);
+    const QString caption = button.text();
+    for (int delta : {-120, 120, -240})
+        Wheel(&button, delta);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(parent.Count(0x722), 0);
+    EXPECT_EQ(button.text(), caption);
+    CComBoxBtn bare(&parent);
+    Wheel(&bare, -120);
+    EXPECT_EQ(parent.Count(0x722), 0) << "a button without a list";
+}
+
+TEST_F(ComBoxBtnTest, SetCurSelClampsAndTellsNobody) {
+    Fill(3);
+    button.SetCurSel(7);
+    EXPECT_EQ(button.GetCurSel(), 2);
+    EXPECT_EQ(button.text(), "Item 2");
+    button.SetCurSel(-4);
+    EXPECT_EQ(button.GetCurSel(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(parent.Count(0x722), 0);
+}
+
+TEST_F(ComBoxBtnTest, ItemsAre16PixelsUntilAFontIsGiven) {
+    CDropWnd popup;
+    ASSERT_TRUE(popup.Create(&parent));
+    EXPECT_EQ(popup.List()->ItemHeight(), 16);
+    QFont font;
+    popup.List()->SetListFont(&font, 14);
+    EXPECT_EQ(popup.List()->ItemHeight(), 14);
+    popup.List()->SetListFont(&font, 20);
+    EXPECT_EQ(popup.List()->ItemHeight(), 14) << "only the first font counts";
+}
+
+TEST_F(ComBoxBtnTest, SourceButtonShowsItsHighlightWhileTheSourceIsInUse) {
+    PlainFace(61401, Qt::black, {120, 22});
+    CComBoxBtn source(&parent);
+    source.SetDlgCtrlID(4706);
+    source.SetBitmaps(61401, 61401);
+    source.CreateList(&parent, 1310);
+    source.AddString("AUX");
+    source.SetCurSel(0);
+    auto reds = [&] {
+        const QImage image = source.grab().toImage();
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += image.pixelColor(x, y).red() > 150 && image.pixelColor(x, y).green() < 80;
+        return n;
+    };
+    g_nStatus[39].store(0);
+    EXPECT_EQ(reds(), 0);
+    g_nStatus[39].store(1);
+    EXPECT_GT(reds(), 5);
+    g_nStatus[39].store(0);
+}
+
+TEST(DropListBox, GroupsHeadingsAndDeletion) {
+    QWidget owner;
+    auto* popup = new CDropWnd; // the owner's child from Create on
+    ASSERT_TRUE(popup->Create(&owner));
+    CDropListBox* list = popup->List();
+    EXPECT_EQ(list->AddItem("Outputs", 1, Qt::yellow, Qt::black), 0);
+    list->AddItem("FL", 1, Qt::white, Qt::black);
+    EXPECT_EQ(list->AddItem("Skipped", 3, Qt::white, Qt::black), -1) << "a group too far";
+    list->AddItem("Inputs", 2, Qt::yellow, Qt::black);
+    list->AddItem("AUX", 2, Qt::white, Qt::black);
+    EXPECT_EQ(list->GroupCount(), 2);
+    EXPECT_TRUE(list->Record(2).heading);
+    EXPECT_EQ(list->DeleteItem(0), 2) << "a heading takes its group along";
+    EXPECT_EQ(list->GroupCount(), 1);
+    EXPECT_EQ(list->item(0)->text(), "Inputs");
+    EXPECT_EQ(list->DeleteItem(5), -1);
+    list->InsertItemText(1, "Phone");
+    EXPECT_FALSE(list->Record(1).heading) << "an inserted text has its plain record";
+    list->ResetContent();
+    EXPECT_EQ(list->GetCount(), 0);
+    EXPECT_EQ(list->GroupCount(), 0);
+}
+
+TEST(DropBtn, OpensItsListAndReportsTheChoice) {
+    WindowRecorder parent;
+    CDropBtn button(&parent);
+    button.resize(120, 22);
+    ASSERT_TRUE(button.Create(36941));
+    parent.show();
+    for (const char* text : {"AUX", "S/PDIF", "Phone"})
+        button.List()->AddString(text);
+    Press(&button, {5, 5});
+    Release(&button, {5, 5});
+    ASSERT_TRUE(button.Popup()->IsShown());
+    EXPECT_EQ(button.Popup()->height(), 3 * 15);
+    CDropListBox* list = button.List();
+    const QPoint at = list->visualItemRect(list->item(1)).center();
+    Press(list->viewport(), at);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(button.text(), "S/PDIF");
+    ASSERT_EQ(parent.Count(0x722), 1);
+    EXPECT_EQ(parent.Of(0x722)[0].wParam, 36941u);
+    EXPECT_EQ(parent.Of(0x722)[0].lParam, 1);
+}
+
+TEST(Adv_ComBox, AClickGoesToTheParentInsteadOfDroppingDown) {
+    WindowRecorder parent;
+    CAdv_ComBox box(&parent);
+    box.SetDlgCtrlID(2796);
+    box.addItems({"1", "2"});
+    parent.show();
+    Press(&box, {5, 5});
+    ASSERT_EQ(parent.Count(WM_COMMAND), 1);
+    EXPECT_EQ(LOWORD(parent.Of(WM_COMMAND)[0].wParam), 2729u);
+    EXPECT_FALSE(box.view()->isVisible());
+}
+
+} // namespace
