@@ -10,6 +10,38 @@ uint8_t g_bySavedSpeakerTypeTable[kSpeakerTableSize];
 SpeakerPair MirrorPairList[kSpeakerPairCount];
 SpeakerPair LeftRightPairList[kSpeakerPairCount];
 
+constinit const std::array<TextPair, kSpeakerTypeCount> SpeakerTypeCaptions{{
+    {u"空", u"NULL"},
+    {u"前置左高频", u"FL-Tweeter"},
+    {u"前置左中频", u"FL-Midrange"},
+    {u"前置左低频", u"FL-Woofer"},
+    {u"前置左中高频", u"FL-M && T"},
+    {u"前置左中低频", u"FL-M && WF"},
+    {u"前置左全频", u"FL-Full"},
+    {u"前置右高频", u"FR-Tweeter"},
+    {u"前置右中频", u"FR-Midrange"},
+    {u"前置右低频", u"FR-Woofer"},
+    {u"前置右中高频", u"FR-M && T"},
+    {u"前置右中低频", u"FR-M && WF"},
+    {u"前置右全频", u"FR-Full"},
+    {u"后置左高频", u"RL-Tweeter"},
+    {u"后置左低频", u"RL-Woofer"},
+    {u"后置左全频", u"RL-Full"},
+    {u"后置右高频", u"RR-Tweeter"},
+    {u"后置右低频", u"RR-Woofer"},
+    {u"后置右全频", u"RR-Full"},
+    {u"中置高频", u"C-Tweeter"},
+    {u"中置低频", u"C-Woofer"},
+    {u"中置全频", u"C-Full"},
+    {u"左超低频", u"L-Subwoofer"},
+    {u"右超低频", u"R-Subwoofer"},
+    {u"超低频", u"Subwoofer"},
+}};
+
+QString SpeakerTypeCaption(int type, int language) {
+    return IsSpeakerType(type) ? SpeakerTypeCaptions[size_t(type)].Text(language) : QString();
+}
+
 namespace {
 
 constexpr int kMirror[kSpeakerTypeCount] = {-1, 7,  8,  9,  10, 11, 12, 1,  2,  3,  4,  5, 6,

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "Texts.h"
+
+#include <QString>
+#include <array>
 #include <cstdint>
 
 // Speaker-type allocation. Every output drives one speaker position (type 1..24) or none (type 0).
@@ -26,6 +30,12 @@ constexpr bool IsSpeakerType(int type) {
 constexpr bool IsTweeterType(int type) {
     return type == 1 || type == 7 || type == 13 || type == 16 || type == 19;
 }
+
+// The captions of the types, as the speaker-position buttons and the channel map show them:
+// entry t holds strings 6300 + t (Chinese) and 6200 + t (English).
+extern const std::array<TextPair, kSpeakerTypeCount> SpeakerTypeCaptions;
+// The caption of a type in a language (1 Chinese, else English); empty outside 0..24.
+QString SpeakerTypeCaption(int type, int language);
 
 // States of types 1..24 (bytes 1..24). Byte 0 is 2 while some output has no position, else 3.
 enum SpeakerState : uint8_t {

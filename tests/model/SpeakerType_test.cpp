@@ -198,3 +198,47 @@ TEST(SpeakerType, MirrorTypesAndSides) {
     EXPECT_EQ(SpeakerTypeSide(18), kSideRight);
     EXPECT_EQ(SpeakerTypeSide(24), kSideNone);
 }
+
+// Every type's caption in both languages, as the speaker-position buttons show them.
+TEST(SpeakerTypeCaptions, EveryTypeHasItsCaptionInBothLanguages) {
+    struct Row {
+        const char* english;
+        const char* chinese;
+    };
+    const Row rows[kSpeakerTypeCount] = {
+        {"NULL", "空"},
+        {"FL-Tweeter", "前置左高频"},
+        {"FL-Midrange", "前置左中频"},
+        {"FL-Woofer", "前置左低频"},
+        {"FL-M && T", "前置左中高频"},
+        {"FL-M && WF", "前置左中低频"},
+        {"FL-Full", "前置左全频"},
+        {"FR-Tweeter", "前置右高频"},
+        {"FR-Midrange", "前置右中频"},
+        {"FR-Woofer", "前置右低频"},
+        {"FR-M && T", "前置右中高频"},
+        {"FR-M && WF", "前置右中低频"},
+        {"FR-Full", "前置右全频"},
+        {"RL-Tweeter", "后置左高频"},
+        {"RL-Woofer", "后置左低频"},
+        {"RL-Full", "后置左全频"},
+        {"RR-Tweeter", "后置右高频"},
+        {"RR-Woofer", "后置右低频"},
+        {"RR-Full", "后置右全频"},
+        {"C-Tweeter", "中置高频"},
+        {"C-Woofer", "中置低频"},
+        {"C-Full", "中置全频"},
+        {"L-Subwoofer", "左超低频"},
+        {"R-Subwoofer", "右超低频"},
+        {"Subwoofer", "超低频"},
+    };
+    for (int t = 0; t < kSpeakerTypeCount; ++t) {
+        SCOPED_TRACE(t);
+        EXPECT_EQ(SpeakerTypeCaption(t, 0), QString::fromUtf8(rows[t].english));
+        EXPECT_EQ(SpeakerTypeCaption(t, 1), QString::fromUtf8(rows[t].chinese));
+    }
+    for (const int t : {-1, 25, 255}) {
+        EXPECT_TRUE(SpeakerTypeCaption(t, 0).isEmpty()) << t;
+        EXPECT_TRUE(SpeakerTypeCaption(t, 1).isEmpty()) << t;
+    }
+}
