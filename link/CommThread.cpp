@@ -7,6 +7,8 @@
 namespace {
 // One message is sent at most this often; the attempt after the last reports the link lost.
 constexpr int kMaxAttempts = 2;
+// TCP connections in a row that the device ends without any reply: then the link is lost.
+constexpr int kMaxSilentConnections = 3;
 } // namespace
 
 struct CCommLink::Events {
@@ -77,6 +79,8 @@ void CCommLink::CreateThread(ThreadProc proc) {
     if (m_thread.joinable()) m_thread.join();
     m_events = std::make_unique<Events>();
     m_bLinkLost = false;
+    m_bReplyOnConnection = false;
+    m_nSilentConnections = 0;
     m_bSuspendRequest = true; // created suspended: the communication thread waits for a resume
     m_bThreadAlive = 1;
     m_bThreadRunning = 0;
@@ -436,12 +440,14 @@ void CCommLink::Reconnect(bool pause) {
     // Whatever part of a reply came over the old connection is not continued by the new one.
     m_socket.Close();
     m_parser.ResetFrame();
+    m_bReplyOnConnection = false;
     if (pause && !Pause(m_timings.netReconnectPause)) return;
     if (!IsStopping()) m_socket.Connect(m_events ? &m_events->quit : nullptr);
 }
 
 int CCommLink::NetTransaction() {
     m_transactionStart = Clock::now();
+    m_bReplyInTransaction = false;
     return NetWriteStep() ? NetReadStep() : 0;
 }
 
@@ -487,17 +493,36 @@ int CCommLink::NetReadStep() {
         if (IsStopping()) return 0;
         switch (received.status) {
         case TcpSocket::Status::Ok:
+            if (received.bytes > 0) {
+                m_bReplyInTransaction = m_bReplyOnConnection = true;
+                m_nSilentConnections = 0;
+            }
             if (m_parser.OnNetworkData(static_cast<int>(received.bytes)) == 1) return 1;
             break;
         case TcpSocket::Status::TimedOut:
             return ReconnectOrLose(0, 1);
         default:
-            // The device closed or reset the connection: connect again at once; the next pass
-            // sends the message again as its next attempt.
-            Reconnect(false);
-            return 0;
+            return OnConnectionEnded();
         }
         if (SinceTransactionStart() >= m_timings.netReplyLimit)
             return m_bConnected ? ReconnectOrLose(2, 0) : 0;
     }
+}
+
+int CCommLink::OnConnectionEnded() {
+    // The device closed or reset the connection. A message that got no reply went into a
+    // connection the device had already closed, so that write is not one of its attempts; the
+    // new connection, made at once, sends it again. Every write still counts when the device
+    // never replies: connections that end without any reply, a few in a row, are a dead link.
+    if (!m_bReplyInTransaction) {
+        if (CSendData* head = m_parser.GetQueueHead(); head && head->GetSendCount() > 0)
+            head->SetSendCount(head->GetSendCount() - 1);
+    }
+    if (!m_bReplyOnConnection && ++m_nSilentConnections >= kMaxSilentConnections) {
+        g_bNetReady = 0;
+        ReportLinkLost(0);
+        return 1;
+    }
+    Reconnect(false);
+    return 0;
 }

@@ -162,6 +162,8 @@ private:
     void SendConfirmation();
     // No reply in time: reconnect (result 0) or report the link lost (lParam, lostResult).
     int ReconnectOrLose(LPARAM lParam, int lostResult);
+    // The device ended the connection during the read step: reconnect (0) or report the loss (1).
+    int OnConnectionEnded();
     TcpSocket::Transfer ReceiveFromDevice();
     bool SendToDevice(const CSendData& head);
     void WakeBlockedIo();
@@ -196,4 +198,9 @@ private:
     bool m_bInNetIo = false; // guarded by m_netIoLock
 
     Clock::time_point m_transactionStart; // the transaction clock (communication thread)
+    // TCP replies (communication thread): any bytes in this transaction, on this connection, and
+    // the connections in a row that ended without any.
+    bool m_bReplyInTransaction = false;
+    bool m_bReplyOnConnection = false;
+    int m_nSilentConnections = 0;
 };

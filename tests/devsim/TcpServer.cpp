@@ -65,7 +65,10 @@ void TcpServer::Run() {
             ++m_connections;
         }
         m_accepted.notify_all();
-        Serve(client);
+        if (m_closeOnAccept)
+            ::close(client);
+        else
+            Serve(client);
     }
 }
 

@@ -34,6 +34,8 @@ public:
     // an orderly close, or an abortive one (the peer sees a reset).
     void CloseConnection() { m_dropRequest = 1; }
     void ResetConnection() { m_dropRequest = 2; }
+    // A device that accepts every connection and closes it at once, unread, while set.
+    void SetCloseOnAccept(bool close) { m_closeOnAccept = close; }
 
 private:
     void Run();
@@ -47,6 +49,7 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_dropRequest{0};
+    std::atomic<bool> m_closeOnAccept{false};
     std::atomic<int> m_connections{0};
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_accepted;

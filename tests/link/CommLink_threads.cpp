@@ -557,6 +557,51 @@ TEST_F(TcpLinkTest, AConnectionDroppedMidTransactionReconnectsOrIsReportedLost) 
     }
 }
 
+// A device that closes the connection after every second request and asks for every message
+// once more: each message after the close first goes into the closed connection. That write got
+// no reply and is not one of the message's two attempts, so the edit still arrives.
+TEST_F(TcpLinkTest, AWriteIntoAConnectionTheDeviceHadClosedIsNotAnAttempt) {
+    InitAllData();
+    CKTV_Data doc;
+    Build();
+    link->SetChangeProvider([&doc] { return doc.SendNextChange(); });
+    std::atomic<int> requests{0};
+    device.SetStandingFault(devsim::Fault{FaultKind::Resend, 0, [&](const Request&) {
+                                              if (++requests % 2 == 1) return true; // 'R'
+                                              server.CloseConnection(); // after this reply
+                                              return false;
+                                          }});
+    Connect();
+    ASSERT_TRUE(recorder.WaitFor(kMsgDeviceVersion, 1, 5000ms));
+
+    constexpr int kOutput = 3, kGeneralUnit = 31, kGain = 345;
+    const int unit = UnitOffset(kClassOutput, kOutput, kGeneralUnit);
+    g_bAutoSend = 1;
+    doc.GetOutData(kOutput)->SetGain(kGain);
+    EXPECT_TRUE(
+        WaitUntil([&] { return ReadWord(&device.State().working[unit + 2]) == kGain; }, 5000ms));
+    EXPECT_EQ(recorder.Count(kMsgLinkLost), 0);
+    EXPECT_GE(server.Connections(), 4);
+    link->StopCommThread(1);
+}
+
+// A device that accepts every connection and closes it at once is a dead link: reported once,
+// after a few connections, without a busy loop.
+TEST_F(TcpLinkTest, ADeviceThatClosesEveryConnectionAtOnceIsReportedLostOnce) {
+    ConnectAndPoll();
+    const int connections = server.Connections();
+    server.SetCloseOnAccept(true);
+    server.CloseConnection();
+    ASSERT_TRUE(recorder.WaitFor(kMsgLinkLost, 1, 3000ms));
+    EXPECT_EQ(recorder.Messages().back().lParam, 0);
+    const std::clock_t cpu = std::clock();
+    std::this_thread::sleep_for(3 * timings.eventWait);
+    EXPECT_LT(static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC, 0.3);
+    EXPECT_EQ(recorder.Count(kMsgLinkLost), 1);
+    EXPECT_LE(server.Connections() - connections, 4);
+    EXPECT_EQ(g_bNetReady, 0);
+}
+
 // A stop that comes while the thread connects again (its ping, then its connection wait) ends
 // that wait instead of waiting for it.
 TEST_F(TcpLinkTest, StopReturnsPromptlyWhileTheLinkConnectsAgain) {
