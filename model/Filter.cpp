@@ -325,9 +325,14 @@ void CFilter::SetBandKind(int kind) {
 
 // --- Response -----------------------------------------------------------------------------------
 
-int CFilter::SafeFreq() const {
+int CFilter::DesignFreq() const {
+    // The formulas need a positive frequency; any positive one gives a finite response.
     if (m_nFreq <= 0) return m_nType == kFilterLowPass ? 20000 : 20;
-    return std::clamp(m_nFreq, 20, 20000);
+    return m_nFreq;
+}
+
+int CFilter::SafeFreq() const {
+    return std::clamp(DesignFreq(), 20, 20000);
 }
 
 int CFilter::XoverSlopeIndex() const {
@@ -348,11 +353,12 @@ void CFilter::ComputeResponse() {
         off ? m_dResponse.fill(0.0) : CalcShelfResponse();
         break;
     case kFilterHighPass:
-        SafeFreq() == 20 || m_nSlope == kSlopeOff ? m_dResponse.fill(0.0) : CalcHighPassResponse();
+        DesignFreq() == 20 || m_nSlope == kSlopeOff ? m_dResponse.fill(0.0)
+                                                    : CalcHighPassResponse();
         break;
     case kFilterLowPass:
-        SafeFreq() == 20000 || m_nSlope == kSlopeOff ? m_dResponse.fill(0.0)
-                                                     : CalcLowPassResponse();
+        DesignFreq() == 20000 || m_nSlope == kSlopeOff ? m_dResponse.fill(0.0)
+                                                       : CalcLowPassResponse();
         break;
     default: // a type from a record that no filter has: no effect
         m_dResponse.fill(0.0);
@@ -370,7 +376,7 @@ void CFilter::CalcPeakingResponse() {
 
 void CFilter::CalcShelfResponse() {
     Biquad section;
-    if (FilterMath::ShelfSection(m_nType, m_nSlope, SafeFreq(), m_dGain, section))
+    if (FilterMath::ShelfSection(m_nType, m_nSlope, DesignFreq(), m_dGain, section))
         FilterMath::EvaluateCascade(&section, 1, m_dResponse);
     else
         m_dResponse.fill(0.0);
@@ -379,14 +385,14 @@ void CFilter::CalcShelfResponse() {
 void CFilter::CalcHighPassResponse() {
     std::array<Biquad, 4> sections;
     const int n = FilterMath::CrossoverSections(kFilterHighPass, m_nFamily, XoverSlopeIndex(),
-                                                SafeFreq(), sections);
+                                                DesignFreq(), sections);
     FilterMath::EvaluateCascade(sections.data(), n, m_dResponse);
 }
 
 void CFilter::CalcLowPassResponse() {
     std::array<Biquad, 4> sections;
     const int n = FilterMath::CrossoverSections(kFilterLowPass, m_nFamily, XoverSlopeIndex(),
-                                                SafeFreq(), sections);
+                                                DesignFreq(), sections);
     FilterMath::EvaluateCascade(sections.data(), n, m_dResponse);
 }
 

@@ -113,8 +113,9 @@ public:
     int GetType() const { return m_nType; }
     int GetFreq() const { return m_nFreq; }
     int GetFrequency() const { return m_nFreq; }
-    // The frequency every place and response is computed from: held to 20..20000 Hz, and a
-    // frequency of 0 Hz or below (a fresh image) taken as 20 Hz, or 20000 Hz for a low-pass.
+    // The frequency handles and labels are placed at: held to 20..20000 Hz, and a frequency of
+    // 0 Hz or below (a fresh image) taken as 20 Hz, or 20000 Hz for a low-pass. The response is
+    // designed at the frequency itself (below 20 Hz and above 20 kHz too).
     int SafeFreq() const;
     int GetRefFreq() const { return m_nRefFreq; }
     int GetFamily() const { return m_nFamily; }
@@ -220,6 +221,9 @@ private:
     void Mark();
     void UpdateGeometry();
     void SetGainFromEdit(double gain);
+    // The frequency the response is designed at: the stored one, or for 0 Hz and below 20 Hz (a
+    // low-pass 20 kHz).
+    int DesignFreq() const;
     int XoverSlopeIndex() const;
     void CalcPeakingResponse();
     void CalcShelfResponse();

@@ -103,6 +103,61 @@ TEST_F(FilterTest, PeakingAndShelvesMatchDirectComplexEvaluation) {
     }
 }
 
+// Below 20 Hz and above 20 kHz a filter is designed at its stored frequency; only 0 Hz and below
+// take the substitute (20 Hz, a low-pass 20 kHz), and a crossover exactly at 20 Hz (high-pass) or
+// 20 kHz (low-pass) stays flat. Handles and labels keep to the graph's 20 Hz..20 kHz.
+TEST_F(FilterTest, FiltersOutsideTheGraphAreDesignedAtTheirOwnFrequency) {
+    // The responses the model's own design gives at a frequency.
+    const auto crossover = [](int type, int family, int slope, int freq) {
+        std::array<Biquad, 4> sections;
+        Response r;
+        FilterMath::EvaluateCascade(
+            sections.data(), FilterMath::CrossoverSections(type, family, slope, freq, sections), r);
+        return r;
+    };
+    const auto shelf = [](int type, int slope, int freq, double gainDb) {
+        Biquad section;
+        Response r;
+        EXPECT_TRUE(FilterMath::ShelfSection(type, slope, freq, gainDb, section));
+        FilterMath::EvaluateCascade(&section, 1, r);
+        return r;
+    };
+    struct Case {
+        const char* name;
+        std::unique_ptr<CFilter> filter;
+        Response expected;
+    };
+    Case cases[] = {
+        {"LR 24 high-pass at 19 Hz", Crossover(3, 0, 3, 19), crossover(3, 0, 3, 19)},
+        {"BW 12 high-pass at 1 Hz", Crossover(3, 1, 1, 1), crossover(3, 1, 1, 1)},
+        {"Bessel low-pass at 20001 Hz", Crossover(4, 2, 2, 20001), crossover(4, 2, 2, 20001)},
+        {"BW 48 low-pass at 30000 Hz", Crossover(4, 1, 7, 30000), crossover(4, 1, 7, 30000)},
+        {"low shelf at 5 Hz", Band(1, 0, 5, 260), shelf(1, 0, 5, 6.0)},
+        {"high shelf at 25 kHz", Band(2, 1, 25000, 140), shelf(2, 1, 25000, -6.0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(AllZero(c.filter->GetResponse()));
+        for (int i = 0; i < kCurvePoints; ++i)
+            ASSERT_NEAR(c.filter->GetResponse()[i], c.expected[i], 1e-8) << "point " << i;
+    }
+    EXPECT_NEAR(Crossover(3, 0, 3, 19)->GetResponse()[0], -5.3, 0.1);
+
+    for (const int freq : {20, 0, -5})
+        EXPECT_TRUE(AllZero(Crossover(3, 0, 3, freq)->GetResponse())) << freq;
+    for (const int freq : {20000, 0, -5})
+        EXPECT_TRUE(AllZero(Crossover(4, 0, 3, freq)->GetResponse())) << freq;
+
+    const QRect graph(0, 0, 600, 300);
+    const auto placed = [&](std::unique_ptr<CFilter> f) {
+        f->SetGraphRect(graph);
+        return f->m_rcHandle;
+    };
+    EXPECT_EQ(placed(Crossover(3, 0, 3, 19)), placed(Crossover(3, 0, 3, 20)));
+    EXPECT_EQ(placed(Crossover(4, 0, 3, 30000)), placed(Crossover(4, 0, 3, 20000)));
+    EXPECT_EQ(placed(Band(1, 0, 5, 260)), placed(Band(1, 0, 20, 260)));
+}
+
 TEST(FilterMath, Log10DoubleMatchesTheLibrary) {
     for (double x = 1e-60; x < 1e60; x *= 1.0137) {
         const double ref = std::log10(x);
