@@ -230,7 +230,8 @@ void CNumSpin::OnTimer(UINT id) {
 
 bool CNumSpin::eventFilter(QObject* watched, QEvent* event) {
     // With UDS_ARROWKEYS the Up and Down keys in the buddy step the spin.
-    if (watched == m_pBuddy && event->type() == QEvent::KeyPress && (GetStyle() & UDS_ARROWKEYS)) {
+    // (The event type is checked first: a buddy being destroyed is no CNumEdit any more.)
+    if (event->type() == QEvent::KeyPress && (GetStyle() & UDS_ARROWKEYS) && watched == m_pBuddy) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Up || key == Qt::Key_Down) {
             OnDeltaPos(key == Qt::Key_Up ? +1 : -1);
