@@ -2,9 +2,8 @@
 
 // The bitmaps the numeric fields' overlay buttons (804 idle, 805 left strip, 806 active, 807
 // right strip; 93 x 20 pixels) and the sliders' disabled thumb (628, 13 x 13) are drawn from.
-// RegisterControlFaces serves every one of these ids that the program's artwork does not serve
-// with a simple face of the right size. The controls call it when they are constructed; it
-// registers once.
+// They are rows of the artwork manifest (res/); RegisterControlFaces makes sure the manifest is
+// served. The controls call it when they are constructed.
 void RegisterControlFaces();
 
 constexpr unsigned kFaceSpinIdle = 804;

@@ -11,6 +11,14 @@ using enum ArtStyle;
 using enum ArtState;
 
 constexpr ArtworkRow kManifest[] = {
+    // The sliders' disabled thumb.
+    {628, Bitmap, 13, 13, kNoKey, SvgFile, Disabled},
+    // The numeric fields' overlay spin: idle, left strip pressed, active, right strip pressed.
+    {804, Bitmap, 93, 20, kNoKey, SvgFile, Normal},
+    {805, Bitmap, 93, 20, kNoKey, SvgFile, Pressed},
+    {806, Bitmap, 93, 20, kNoKey, SvgFile, Hover},
+    {807, Bitmap, 93, 20, kNoKey, SvgFile, Pressed},
+
     // The curve panel's ground.
     {968, Bitmap, 40, 360, kNoKey, SvgFile, Normal},
 

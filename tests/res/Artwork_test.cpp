@@ -175,3 +175,13 @@ TEST(ArtworkSheet, EveryFaceIsDrawnOnBothGrounds) {
     EXPECT_TRUE(sheet.save("artwork-sheet.png"));
     EXPECT_EQ(sheet.pixelColor(2, 2), kPanelGround);
 }
+
+TEST(ArtworkFiles, HandDrawnArtIsScaledToItsRow) {
+    InstallArtwork();
+    QImage idle, left;
+    ASSERT_TRUE(LoadImageFromResource(804, u"bitmap", idle));
+    ASSERT_TRUE(LoadImageFromResource(805, u"bitmap", left));
+    EXPECT_EQ(idle.size(), QSize(93, 20));
+    EXPECT_EQ(idle.pixelColor(46, 10), QColor(41, 44, 51)) << "the art, not a placeholder";
+    EXPECT_EQ(left.pixelColor(3, 3), QColor(0x5b, 0x8b, 0xd0)) << "the pressed left strip";
+}
