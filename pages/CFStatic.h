@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CurveLayer.h"
 #include "WinMessage.h"
 #include "Wnd.h"
 
@@ -174,4 +175,6 @@ private:
     // The plot as last drawn, and whether a paint may copy it as it is.
     QImage m_imgPlot;
     bool m_bPlotFresh = false;
+    // The overlaid outputs' curves, drawn again only when one of them changes.
+    CCurveLayer m_overlays;
 };

@@ -26,10 +26,6 @@ QColor FromColorRef(COLORREF c) {
     return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
 
-QPen CurvePen(QColor colour, double width) {
-    return QPen(colour, width, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin);
-}
-
 // A cubic Bezier path through the points: the first point, then three points per segment.
 QPainterPath BezierPath(const std::array<QPointF, kCurvePoints>& p) {
     QPainterPath path(p[0]);
@@ -103,19 +99,21 @@ void CFStatic::DrawOutputPlot(QPainter& dc) {
 }
 
 void CFStatic::DrawOutputCurves(QPainter& dc) {
-    dc.save();
-    dc.setRenderHint(QPainter::Antialiasing, true);
-    dc.setClipRect(m_rcPlot);
+    std::vector<CCurveLayer::Curve> overlays;
     for (int k = 0; k < kOutCount; ++k) {
         if (k == m_nOutIndex || !IsOutputCurveShown(k)) continue;
         CKTV_OutData* out = m_pOutArray ? m_pOutArray->GetAt(k) : nullptr;
         if (!out) continue;
         out->RecalcCurve();
-        dc.setPen(CurvePen(FromArgb(out->GetCurveArgb()), 3.0));
-        dc.drawPolyline(out->GetCurvePointsF().data(), kCurvePoints);
+        overlays.push_back({FromArgb(out->GetCurveArgb()), &out->GetCurvePointsF()});
     }
+    dc.save();
+    dc.setClipRect(m_rcPlot);
+    if (!overlays.empty())
+        dc.drawImage(m_rcPlot.topLeft(), m_overlays.Render(m_rcPlot, overlays, 3.0));
+    dc.setRenderHint(QPainter::Antialiasing, true);
     const CKTV_OutData* shown = m_pOutArray ? m_pOutArray->GetAt(m_nOutIndex) : nullptr;
-    dc.setPen(CurvePen(FromArgb((shown ? shown : m_pCurOut)->GetCurveArgb()), 2.0));
+    dc.setPen(GraphPaint::CurvePen(FromArgb((shown ? shown : m_pCurOut)->GetCurveArgb()), 2.0));
     dc.drawPolyline(m_pCurOut->GetCurvePointsF().data(), kCurvePoints);
     dc.restore();
     m_pCurOut->UpdateEqBypass();
@@ -155,7 +153,7 @@ void CFStatic::DrawInputPlot(QPainter& dc) {
     dc.save();
     dc.setRenderHint(QPainter::Antialiasing, true);
     dc.setClipRect(m_rcPlot);
-    dc.setPen(CurvePen(look.curve, 2.0));
+    dc.setPen(GraphPaint::CurvePen(look.curve, 2.0));
     dc.setBrush(Qt::NoBrush);
     dc.drawPath(BezierPath(*points));
     dc.restore();

@@ -18,6 +18,11 @@ void TextAt(QPainter& dc, QPoint point, const QString& text) {
                 text);
 }
 
+QPen CurvePen(QColor colour, double width) {
+    // Bevel joins: the points lie close together, and round joins cost the stroker dearly.
+    return QPen(colour, width, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin);
+}
+
 void Box(QPainter& dc, const QRect& rect, QColor outline, QColor fill) {
     if (rect.width() <= 0 || rect.height() <= 0) return;
     dc.fillRect(rect, fill);

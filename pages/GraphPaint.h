@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPen>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -24,6 +25,9 @@ const QFont& Font();
 
 // Text with its top-left corner at `point`, on the transparent background.
 void TextAt(QPainter& dc, QPoint point, const QString& text);
+
+// The pen of a response curve.
+QPen CurvePen(QColor colour, double width);
 
 // A rectangle outlined with a one-pixel pen and filled, covering exactly `rect`'s pixels.
 void Box(QPainter& dc, const QRect& rect, QColor outline, QColor fill);

@@ -210,6 +210,17 @@ TEST_F(GraphPictureTest, OverlaysShowUnderTheShownOutput) {
     }
     EXPECT_GT(crossings, 5);
 
+    // A change of the overlaid output shows at the next redraw: the peak now stands above.
+    Band(1, 7).SetGainIndex(280);
+    m_graph->HighlightBand(-1);
+    const QPointF peak = Out(1).GetCurvePointsF()[size_t(FreqToCurveIndex(100))];
+    ASSERT_LT(peak.y(), GainY(7));
+    const QImage moved = Grab();
+    EXPECT_TRUE(Near(moved.pixelColor(peak.toPoint()), OutColour(1), 8));
+    EXPECT_FALSE(Near(moved.pixelColor(dip.toPoint()), OutColour(1), 30));
+    Band(1, 7).SetGainIndex(120);
+    m_graph->HighlightBand(-1);
+
     // The shown output's own flag changes nothing.
     ShowCurveFlags[0] = 1;
     m_graph->HighlightBand(-1);
