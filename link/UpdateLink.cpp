@@ -20,13 +20,15 @@ int CUpdateLink::DisconnectDevice() {
     return 0;
 }
 
-int CUpdateLink::CancelUpdateLink() {
+void CUpdateLink::CancelPendingOpen() {
     m_cancel.Set();
-    {
-        // A running attempt gives up at the cancel event; a link it opened is closed here.
-        std::lock_guard lock(m_attemptLock);
-        if (m_bOpened.exchange(false)) m_host.CloseLinkOfCurrentType();
-    }
+    // A running attempt gives up at the cancel event; a link it opened is closed here.
+    std::lock_guard lock(m_attemptLock);
+    if (m_bOpened.exchange(false)) m_host.CloseLinkOfCurrentType();
+}
+
+int CUpdateLink::CancelUpdateLink() {
+    CancelPendingOpen();
     if (m_link.IsConnected()) StopAndClose();
     SetFirmwareMode(0);
     return AfxMessageBox(TextUpdateFailedBang.Text(), MB_OK, kBoxWarningTimed);

@@ -44,6 +44,10 @@ public:
 
     // Stops the thread and closes the link when connected. 0.
     int DisconnectDevice();
+    // Ends a pending open of the update timer: an attempt under way gives up, and a link it opened
+    // but CompleteReconnect has not taken is closed. The dialog's Quit always runs it, so that
+    // ending the timer thread never waits for a ping or a connection.
+    void CancelPendingOpen();
     // The dialog's forced end: cancels a pending open, stops the thread and closes the link,
     // clears firmware mode; box "The firmware update failed!". The box's result.
     int CancelUpdateLink();
