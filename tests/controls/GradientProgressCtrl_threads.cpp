@@ -14,24 +14,30 @@ TEST(GradientProgressThreads, WorkerSetsRangeAndPositionWhileTheBarPaints) {
     bar.resize(255, 20);
     bar.show();
     constexpr int kTotal = 2'000'000;
+    std::atomic<bool> painting{false};
     std::atomic<bool> done{false};
     std::atomic<int> badReads{0};
     std::thread worker([&] {
+        while (!painting.load())
+            std::this_thread::yield();
         bar.SetRange(0, kTotal);
         for (int pos = 0; pos <= kTotal; pos += 4'000) {
             bar.SetPos(pos);
             const int seen = bar.GetPos();
             if (seen < 0 || seen > bar.GetUpper()) badReads.fetch_add(1);
+            std::this_thread::yield();
         }
         bar.SetPos(kTotal);
         done.store(true);
     });
     int paints = 0;
-    while (!done.load()) {
-        QCoreApplication::processEvents();
+    // The bar paints from its stored values while the worker writes them; the repaints the worker
+    // posted are delivered once it has finished.
+    do {
         bar.repaint();
         ++paints;
-    }
+        painting.store(true);
+    } while (!done.load());
     worker.join();
     EXPECT_EQ(badReads.load(), 0);
     EXPECT_GT(paints, 0);
