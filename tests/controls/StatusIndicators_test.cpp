@@ -44,6 +44,12 @@ TEST_F(ShowLinkFixture, BlinksAboutEverySecondAndStopsSteady) {
     EXPECT_EQ(CountColour(image, QRect(141, 0, 19, 24), QColor(76, 76, 76)), 19 * 24);
 }
 
+TEST_F(ShowLinkFixture, ChineseCaptionIsDrawnSteady) {
+    link.SetCaption(QStringLiteral("设备未连接"));
+    const QImage image = GrabControl(link, "show_link_zh");
+    EXPECT_GT(CountNear(image, QRect(0, 0, 141, 24), QColor(250, 250, 250)), 10);
+}
+
 TEST_F(ShowLinkFixture, TheStyleChoosesTheKind) {
     struct Case {
         DWORD style;

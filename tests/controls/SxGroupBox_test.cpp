@@ -83,4 +83,15 @@ TEST_F(GroupFixture, ExtendedEdgesShrinkTheFrame) {
     }
 }
 
+TEST_F(GroupFixture, AChineseCaptionSitsInTheGapToo) {
+    box.SetCaption(QStringLiteral("升级文件"));
+    const QImage image = Grab("groupbox_zh");
+    const auto [xs, xe] = box.CaptionSpan();
+    const int y0 = box.TopLineY();
+    EXPECT_GT(xe - xs, 20);
+    EXPECT_EQ(CountColour(image, QRect(xs + 1, y0, xe - xs - 1, 1), GetSysColor(COLOR_BTNSHADOW)),
+              0);
+    EXPECT_GT(CountNear(image, QRect(xs, y0 - 6, xe - xs, 13), QColor(0, 0, 0)), 10);
+}
+
 } // namespace
