@@ -71,6 +71,29 @@ const StatePalettes& PalettesOf(ArtStyle style) {
     }
 }
 
+// The curve chips: the panel's palette when off, a red frame under the pointer, and the row's own
+// colour (its output's curve colour) when pressed or on, with a caption that reads on it.
+Palette CurveChipPalette(const ArtworkRow& row) {
+    switch (row.state) {
+    case ArtState::Normal:
+    case ArtState::Disabled:
+        return {{52, 56, 65}, {44, 47, 55}, {72, 77, 88}, {156, 162, 176}, {62, 66, 76}};
+    case ArtState::Hover:
+        return {{60, 64, 74}, {50, 54, 63}, kAlertFrame, {255, 255, 255}, {72, 77, 88}};
+    default: {
+        const QColor accent = QColor::fromRgb(row.accent);
+        const QColor text = qGray(accent.rgb()) > 150 ? QColor(24, 26, 31) : QColor(Qt::white);
+        return {accent.lighter(115), accent, accent.lighter(135), text, accent.lighter(130)};
+    }
+    }
+}
+
+// The colours of a row's face.
+Palette PaletteOf(const ArtworkRow& row) {
+    if (row.style == ArtStyle::CurveChip) return CurveChipPalette(row);
+    return PalettesOf(row.style)[static_cast<size_t>(row.state)];
+}
+
 QColor GroundOf(ArtStyle style) {
     return style == ArtStyle::DialogButton ? kDialogGround : kPanelGround;
 }
@@ -97,9 +120,10 @@ QString Num(double value) {
 
 // The SVG of a painted style at the row's size.
 QByteArray StyleSvg(const ArtworkRow& row) {
-    const Palette& palette = PalettesOf(row.style)[static_cast<size_t>(row.state)];
+    const Palette palette = PaletteOf(row);
     const double w = row.width, h = row.height;
-    const bool alert = row.style == ArtStyle::ComboAlert;
+    const bool alert = row.style == ArtStyle::ComboAlert ||
+                       (row.style == ArtStyle::CurveChip && row.state == ArtState::Hover);
     const double strokeWidth = alert ? 2.0 : 1.0;
     const double inset = strokeWidth / 2;
     const double radius = row.style == ArtStyle::PanelPill ? (h - 1) / 2 : std::min(4.0, h / 4);
@@ -117,7 +141,7 @@ QByteArray StyleSvg(const ArtworkRow& row) {
         {"SHINE", palette.shine.name()},
         {"SHINE_X2", Num(w - radius)},
     };
-    if (row.style != ArtStyle::ComboFace && !alert)
+    if (row.style != ArtStyle::ComboFace && row.style != ArtStyle::ComboAlert)
         return FillTemplate(ReadTemplate("button"), tokens);
     // The arrow sits in the last 20 pixels, which the drop-down keeps free of its caption.
     const double centre = w - 10, half = std::min(4.0, h / 5);
@@ -144,7 +168,7 @@ void DrawCaption(QPainter& painter, const ArtworkRow& row, const QString& captio
     font.setPixelSize(std::clamp(row.height / 2, 10, 14));
     font.setBold(true);
     painter.setFont(font);
-    painter.setPen(PalettesOf(row.style)[static_cast<size_t>(row.state)].text);
+    painter.setPen(PaletteOf(row).text);
     QRect area(0, 0, row.width, row.height);
     if (IsPressedState(row.state)) area.translate(0, 1);
     painter.drawText(area, Qt::AlignCenter, caption);

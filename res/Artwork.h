@@ -25,6 +25,8 @@ enum class ArtStyle : uint8_t {
     ComboFace,    // drop-down face of the dark panels: caption field, separator, arrow on the right
     ComboAlert,   // the drop-down face with a red frame (the pointer is over it)
     SvgFile,      // hand-drawn art: :/res/art/<id>.svg, scaled to the row's size
+    CurveChip,    // the curve panel's output button: dark with a grey caption, a red frame under
+                  // the pointer, filled with the row's accent (its output's curve colour) when on
 };
 
 // Face states; the palettes make each one clearly different.
@@ -52,6 +54,7 @@ struct ArtworkRow {
     ArtState state;
     const char* zh = nullptr; // caption of a worded face (UTF-8), Chinese
     const char* en = nullptr; // the same in English; null takes the Chinese one
+    uint32_t accent = 0;      // 0xRRGGBB: the face's own colour (CurveChip)
 };
 
 // Every row, in id order.

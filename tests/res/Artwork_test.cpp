@@ -120,6 +120,34 @@ TEST_F(ArtworkTest, TheDropDownFacesCarryTheArrowAndTheRedFrame) {
     EXPECT_LT(normal.pixelColor(1, middle).red(), 120);
 }
 
+// The curve panel's buttons: dark with a grey caption, a red frame under the pointer, and the
+// output's own curve colour with a caption that reads on it when on (light and dark colours).
+TEST_F(ArtworkTest, TheCurveChipsTakeTheirOutputsColourWhenOn) {
+    struct Chip {
+        uint32_t normal, over, on;
+        QColor accent;
+    };
+    for (const Chip& chip :
+         {Chip{969, 970, 971, QColor(0, 170, 246)}, Chip{972, 973, 974, QColor(161, 221, 255)},
+          Chip{1199, 1200, 1201, QColor(162, 42, 220)}}) {
+        const QImage normal = Load(chip.normal, u"bitmap");
+        const QImage over = Load(chip.over, u"bitmap");
+        const QImage on = Load(chip.on, u"bitmap");
+        ASSERT_EQ(normal.size(), QSize(32, 18));
+        ASSERT_EQ(on.size(), QSize(32, 18));
+        EXPECT_LT(normal.pixelColor(3, 12).lightness(), 70) << chip.normal;
+        const QColor frame = over.pixelColor(1, 9);
+        EXPECT_GT(frame.red(), 180) << chip.over;
+        EXPECT_LT(frame.green(), 90) << chip.over;
+        EXPECT_LT(Distance(on.pixelColor(3, 12), chip.accent), 40) << chip.on;
+        // The caption stands out from the fill: some pixel of the middle row differs a lot.
+        int contrast = 0;
+        for (int x = 6; x < 26; ++x)
+            contrast = std::max(contrast, Distance(on.pixelColor(x, 9), on.pixelColor(3, 12)));
+        EXPECT_GT(contrast, 120) << chip.on;
+    }
+}
+
 TEST_F(ArtworkTest, WordedFacesFollowTheLanguage) {
     g_nLanguage.store(1);
     const QImage chinese = Load(60021, u"bitmap");
