@@ -75,6 +75,7 @@ bool CNet_Socket::Connect(const CEvent* cancel) {
     if (!m_bReachable || !Ping(cancel)) return false;
     m_socket.SetSendTimeout(m_timings.netSendTimeout);
     m_socket.SetReceiveTimeout(m_timings.netReceiveTimeout);
+    m_socket.SetBufferSizes(0, 0); // the smallest the system grants
     const int port = g_nDevicePort;
     if (port < 1 || port > 65535) return false;
     return m_socket.Connect(g_strDeviceIp.Get(), static_cast<std::uint16_t>(port),

@@ -62,6 +62,8 @@ public:
     // Closes the socket when it is open.
     void Close();
     bool IsOpen() const { return m_socket.IsOpen(); }
+    // The connection's send and receive buffer sizes as the system granted them ({0, 0} closed).
+    std::pair<int, int> GetBufferSizes() const { return m_socket.GetBufferSizes(); }
     // Wakes a Send or Receive blocked in another thread; the connection is then unusable.
     void Shutdown() { m_socket.Shutdown(); }
 

@@ -60,6 +60,11 @@ TcpSocket::Status TcpSocket::Connect(const QString& address, std::uint16_t port,
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) return Fail(errno);
     m_fd = fd;
+    // Before connecting, so that the window offered to the peer follows the receive buffer.
+    const std::pair<int, int> buffers[] = {{SO_SNDBUF, m_sendBufferSize},
+                                           {SO_RCVBUF, m_receiveBufferSize}};
+    for (const auto& [option, size] : buffers)
+        if (size >= 0) ::setsockopt(fd, SOL_SOCKET, option, &size, sizeof size);
     Status status = Status::Ok;
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) != 0)
         status = errno == EINPROGRESS ? WaitForConnect(timeout, cancel) : Fail(errno);
@@ -75,6 +80,22 @@ TcpSocket::Status TcpSocket::Connect(const QString& address, std::uint16_t port,
         m_lastError = error;
     }
     return status;
+}
+
+void TcpSocket::SetBufferSizes(int sendBytes, int receiveBytes) {
+    m_sendBufferSize = sendBytes;
+    m_receiveBufferSize = receiveBytes;
+}
+
+std::pair<int, int> TcpSocket::GetBufferSizes() const {
+    std::pair<int, int> sizes{0, 0};
+    const int fd = m_fd.load();
+    if (fd < 0) return sizes;
+    socklen_t n = sizeof(int);
+    ::getsockopt(fd, SOL_SOCKET, SO_SNDBUF, &sizes.first, &n);
+    n = sizeof(int);
+    ::getsockopt(fd, SOL_SOCKET, SO_RCVBUF, &sizes.second, &n);
+    return sizes;
 }
 
 TcpSocket::Status TcpSocket::WaitForConnect(std::chrono::milliseconds timeout,

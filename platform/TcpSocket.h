@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <utility>
 
 // A blocking TCP client socket with time-outs on connect, send and receive: the operating-system
 // socket under the device's network link. Used by one thread at a time, except Shutdown, which
@@ -42,6 +43,13 @@ public:
     // False only when an open socket refused the value.
     bool SetSendTimeout(std::chrono::milliseconds timeout);
     bool SetReceiveTimeout(std::chrono::milliseconds timeout);
+    // Sizes of the send and receive buffers asked of the system for later connections; negative
+    // keeps the system's own. The system may grant other sizes (Linux grants its smallest for 0).
+    // A size the system refuses leaves its own.
+    void SetBufferSizes(int sendBytes, int receiveBytes);
+    // The open socket's send and receive buffer sizes as the system reports them; {0, 0} while
+    // closed.
+    std::pair<int, int> GetBufferSizes() const;
 
     // Sends the whole buffer (several system calls when the kernel takes it in parts). A closed
     // peer never raises SIGPIPE: it is reported as Closed or Reset.
@@ -66,5 +74,7 @@ private:
     std::atomic<int> m_fd{-1};
     std::chrono::milliseconds m_sendTimeout{1000};
     std::chrono::milliseconds m_receiveTimeout{1000};
+    int m_sendBufferSize = -1;
+    int m_receiveBufferSize = -1;
     int m_lastError = 0;
 };

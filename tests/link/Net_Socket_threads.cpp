@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 using Status = TcpSocket::Status;
@@ -99,6 +101,42 @@ TEST_F(NetSocketTest, RepliesArriveInTheSocketBuffer) {
     EXPECT_TRUE(decoded.valid);
     EXPECT_EQ(decoded.command, 'S');
     EXPECT_EQ(std::string(decoded.payload.begin(), decoded.payload.begin() + 11), "WNUS-BV1.00");
+}
+
+// The device connection asks the system for send and receive buffers of size 0 (which Linux
+// grants as its smallest), and whole records still come through.
+TEST_F(NetSocketTest, TheConnectionAsksForTheSmallestBuffers) {
+    const auto granted = [](int requested) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        std::pair<int, int> sizes{};
+        socklen_t n = sizeof(int);
+        if (requested >= 0) {
+            ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &requested, sizeof requested);
+            ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &requested, sizeof requested);
+        }
+        ::getsockopt(fd, SOL_SOCKET, SO_SNDBUF, &sizes.first, &n);
+        ::getsockopt(fd, SOL_SOCKET, SO_RCVBUF, &sizes.second, &n);
+        ::close(fd);
+        return sizes;
+    };
+    EXPECT_EQ(socket.GetBufferSizes(), (std::pair<int, int>{0, 0})); // not open
+    socket.SetReachable(1);
+    ASSERT_TRUE(socket.Connect());
+    const auto sizes = socket.GetBufferSizes();
+    EXPECT_EQ(sizes, granted(0));
+    EXPECT_LT(sizes.first, granted(-1).first);
+    EXPECT_LT(sizes.second, granted(-1).second);
+
+    const auto request = devsim::MakeFrame(0xA2, 0, 4, 4, 0, std::vector<uint8_t>(8, 0));
+    ASSERT_TRUE(socket.Send(request.data(), static_cast<int>(request.size())));
+    std::vector<uint8_t> reply;
+    while (reply.size() < 312) {
+        const auto got = socket.Receive();
+        ASSERT_EQ(got.status, Status::Ok);
+        reply.insert(reply.end(), g_bySockBuf, g_bySockBuf + got.bytes);
+    }
+    EXPECT_TRUE(devsim::DecodeFrame(reply).valid);
+    EXPECT_EQ(reply.size(), 312u);
 }
 
 TEST_F(NetSocketTest, ReceiveTellsTimeOutClosedAndResetApart) {
