@@ -385,11 +385,12 @@ TEST_F(ParserTest, RecordRepliesAreBounded) {
     EXPECT_EQ(Net(Reply('S', 0, 3, 0, 0x77, Pattern(300, 3))), 1);
     EXPECT_EQ(Bytes(g_byCurImage + RecordBase(3, 0), 288), Pattern(288, 3));
     EXPECT_EQ(g_byCurImage[RecordBase(3, 1)], 0);
-    // Classes other than 1..4 and 9 are consumed without touching the queue.
+    // Classes other than 1..4 and 9 are consumed without touching the queue or the image.
+    const auto beforeUnknown = Bytes(g_byCurImage, kImageSize);
     Queue();
     EXPECT_EQ(Net(Reply('S', 0, 5, 0, 0, Pattern(8, 4))), 1);
     EXPECT_EQ(parser.GetQueueCount(), 1);
-    EXPECT_EQ(Bytes(g_byCurImage, kImageSize).size(), before.size());
+    EXPECT_EQ(Bytes(g_byCurImage, kImageSize), beforeUnknown);
 }
 
 TEST_F(ParserTest, MicrophoneAndEffectRepliesStoreNothing) {
