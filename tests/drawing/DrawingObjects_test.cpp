@@ -63,6 +63,7 @@ TEST(DrawingObjects, StartEmptyAndAreCreatedFromTheirRequests) {
     EXPECT_EQ(BrushDialogBack().color(), QColor(227, 228, 238));
 }
 
+// All 27 colours in declaration order: the id of row k is k.
 TEST(ProgramColors, ValuesAndOrder) {
     struct Case {
         int id;
@@ -70,20 +71,42 @@ TEST(ProgramColors, ValuesAndOrder) {
     };
     const Case cases[] = {
         {ColorEffectCurve, QColor(255, 0, 0, 220)},
-        {ColorMicCurve, QColor(255, 128, 51)},
-        {ColorMusic2Curve, QColor(223, 18, 123)},
-        {ColorSpare3, QColor(255, 153, 204)},
-        {ColorOut1Curve, QColor(0, 170, 246)},
-        {ColorOut1Curve + 4, QColor(255, 151, 28)}, // output 5, "Center"
-        {ColorOut12Curve, QColor(238, 109, 166)},
-        {ColorGraphInputCurve, QColor(234, 120, 0)},
-        {ColorGrey100, QColor(100, 100, 100)},
+        {ColorMicCurve, QColor(255, 128, 51, 255)},
+        {ColorMic2Curve, QColor(204, 153, 51, 255)},
+        {ColorMusic1Curve, QColor(0, 255, 255, 255)},
+        {ColorMusic2Curve, QColor(223, 18, 123, 255)},
+        {ColorMusic3Curve, QColor(2, 123, 192, 255)},
+        {ColorMusic4Curve, QColor(255, 255, 0, 255)},
+        {ColorMusic5Curve, QColor(255, 102, 102, 255)},
+        {ColorMusic6Curve, QColor(153, 0, 153, 255)},
+        {ColorMusic7Curve, QColor(153, 255, 0, 255)},
+        {ColorSpare1, QColor(255, 153, 204, 255)},
+        {ColorSpare2, QColor(153, 255, 0, 255)},
+        {ColorSpare3, QColor(255, 153, 204, 255)},
+        {ColorOut1Curve, QColor(0, 170, 246, 255)},
+        {ColorOut2Curve, QColor(161, 221, 255, 255)},
+        {ColorOut3Curve, QColor(0, 190, 78, 255)},
+        {ColorOut4Curve, QColor(156, 180, 19, 255)},
+        {ColorOut5Curve, QColor(255, 151, 28, 255)},
+        {ColorOut6Curve, QColor(255, 194, 162, 255)},
+        {ColorOut7Curve, QColor(234, 47, 148, 255)},
+        {ColorOut8Curve, QColor(250, 158, 76, 255)},
+        {ColorOut9Curve, QColor(0, 211, 179, 255)},
+        {ColorOut10Curve, QColor(0, 112, 237, 255)},
+        {ColorOut11Curve, QColor(162, 42, 220, 255)},
+        {ColorOut12Curve, QColor(238, 109, 166, 255)},
+        {ColorGraphInputCurve, QColor(234, 120, 0, 255)},
+        {ColorGrey100, QColor(100, 100, 100, 255)},
     };
-    for (const auto& c : cases)
+    ASSERT_EQ(std::size(cases), kProgramColors.size());
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        EXPECT_EQ(c.id, static_cast<int>(k));
         EXPECT_EQ(ProgramQColor(c.id), c.color) << c.id;
-    EXPECT_EQ(kProgramColors.size(), 27u);
-    EXPECT_EQ(ProgramColor(ColorEffectCurve).Value(), 0xDCFF0000u);
-    EXPECT_EQ(ProgramQColor(ColorEffectCurve).rgba(), ProgramColor(ColorEffectCurve).Value());
+        EXPECT_EQ(ProgramColor(c.id).Value(), c.color.rgba()) << c.id;
+    }
+    EXPECT_EQ(kProgramColorCount, 27);
+    EXPECT_EQ(ColorOut1Curve + 4, ColorOut5Curve); // output n is ColorOut1Curve + (n - 1)
 }
 
 } // namespace
