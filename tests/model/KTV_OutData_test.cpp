@@ -465,6 +465,19 @@ TEST_F(OutDataTest, LimiterEditsReachTheLinkedOutputsWithoutFurtherCopies) {
     out2.SetThreshold(351);
     EXPECT_EQ(out0.GetThreshold(), 351);
     EXPECT_EQ(out0.IsLimiterDirty(), 1);
+
+    // A copy never starts further copies. out3 takes the group's copies through slot 5 but links
+    // by its own channel to group 8, where out4 is: only a further copy from out3 reaches out4.
+    CKTV_OutData& out4 = MakeOutput(4);
+    OutputLinkTable.group[3] = 8;
+    OutputLinkTable.group[4] = 8;
+    OutputLinkTable.group[5] = 7;
+    OutputLinkTable.out[5] = &out3;
+    out1.SetThreshold(300);
+    EXPECT_EQ(out3.GetThreshold(), 300);
+    EXPECT_EQ(out3.IsLimiterDirty(), 1);
+    EXPECT_EQ(out4.GetThreshold(), 420);
+    EXPECT_EQ(out4.IsLimiterDirty(), 0);
 }
 
 TEST_F(OutDataTest, GeneralAndInputLevelCopiesReachTheLinkedOutputs) {
