@@ -222,6 +222,41 @@ TEST_F(EffectDataTest, LoadFromAFreshImage) {
     EXPECT_TRUE(CurveFinite(fx));
 }
 
+// Name, echo balance, echo delay, echo parameters 3..5, reverb time, reverb parameters 2..4,
+// reverb delay, EQ bypassed (32 bits each; reverb parameter 5 is not archived), then the 5
+// filters.
+TEST_F(EffectDataTest, ArchiveStoresTheFieldsInOrderThenTheBank) {
+    CEffect_Data fx;
+    fx.SetName("Fx");
+    fx.SetEchoBalance(0x31);
+    fx.SetEchoDelay(0x32);
+    fx.SetEchoParam3(0x33);
+    fx.SetEchoParam4(0x34);
+    fx.SetEchoParam5(0x35);
+    fx.SetReverbTime(0x36);
+    fx.SetReverbParam2(0x37);
+    fx.SetReverbParam3(0x38);
+    fx.SetReverbParam4(0x39);
+    fx.SetReverbParam5(0x3B);
+    fx.SetReverbDelay(0x013A);
+    fx.SetAllBandsBypass(1);
+    ASSERT_EQ(fx.UpdateEqBypass(), 1);
+    ExpectFieldsThenBank(Store(fx),
+                         "024678"    // name, length-prefixed
+                         "31000000"  // echo balance
+                         "32000000"  // echo delay
+                         "33000000"  // echo parameter 3
+                         "34000000"  // echo parameter 4
+                         "35000000"  // echo parameter 5
+                         "36000000"  // reverb time
+                         "37000000"  // reverb parameter 2
+                         "38000000"  // reverb parameter 3
+                         "39000000"  // reverb parameter 4
+                         "3a010000"  // reverb delay
+                         "01000000", // EQ bypassed
+                         5);
+}
+
 TEST_F(EffectDataTest, ArchiveRoundTripKeepsReverbParameter5) {
     CEffect_Data fx;
     fx.SetName("Room");

@@ -2,8 +2,7 @@
 
 namespace {
 
-constexpr int kFilterBytes = 48; // ten 32-bit fields and two doubles
-constexpr int kBankBytes = 33 * kFilterBytes;
+constexpr int kBankBytes = 33 * kFilterArchiveBytes;
 
 } // namespace
 
@@ -121,8 +120,8 @@ TEST_F(OutDataTest, ShortArchiveThrowsAndLeavesTheOutputAsItWas) {
     target.SetName("Keep");
     target.GetBand(0)->SetGainIndex(190);
     const QByteArray before = Store(target);
-    for (int cut :
-         {3, 20, int(bytes.size()) - kBankBytes + 5 * kFilterBytes + 7, int(bytes.size()) - 1}) {
+    for (int cut : {3, 20, int(bytes.size()) - kBankBytes + 5 * kFilterArchiveBytes + 7,
+                    int(bytes.size()) - 1}) {
         SCOPED_TRACE(cut);
         EXPECT_THROW(Load(target, bytes.left(cut)), CArchiveException);
         EXPECT_EQ(Store(target), before);

@@ -314,6 +314,39 @@ TEST_F(MicInDataTest, ArchiveRoundTripRestoresTheArchivedFields) {
     EXPECT_EQ(kept->GetName(), "Mic 1");
 }
 
+// Name, level, on/off, phase, EQ fixed-frequency, gain, delay, gate (32 bits each), the limiter
+// threshold (16 bits), attack, release, EQ bypassed (32 bits each), then the 11 filters.
+TEST_F(MicInDataTest, ArchiveStoresTheFieldsInOrderThenTheBank) {
+    auto mic = MakeMic();
+    mic->SetName("Mc");
+    mic->SetLevel(0x21);
+    mic->SetOn(0x22);
+    mic->SetPhase(0x23);
+    mic->SetEqFixedFreq(0x24);
+    mic->SetGain(0x0125);
+    mic->SetDelay(0x0126);
+    mic->SetGate(0x27);
+    mic->SetLimiterThreshold(0x0128);
+    mic->SetLimiterAttack(0x29);
+    mic->SetLimiterRelease(0x2A);
+    mic->SetAllBandsBypass(1);
+    ASSERT_EQ(mic->UpdateEqBypass(), 1);
+    ExpectFieldsThenBank(Store(*mic),
+                         "024d63"    // name, length-prefixed
+                         "21000000"  // level
+                         "22000000"  // on/off
+                         "23000000"  // phase
+                         "24000000"  // EQ fixed-frequency
+                         "25010000"  // gain
+                         "26010000"  // delay
+                         "27000000"  // gate
+                         "2801"      // limiter threshold, 16 bits
+                         "29000000"  // limiter attack
+                         "2a000000"  // limiter release
+                         "01000000", // EQ bypassed
+                         11);
+}
+
 TEST_F(MicInDataTest, GroupOperationsCoverAllElevenElements) {
     auto mic = MakeMic();
     g_bAutoSend = 1;

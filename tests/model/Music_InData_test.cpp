@@ -331,6 +331,33 @@ TEST_F(MusicInDataTest, ArchiveRoundTripRestoresTheArchivedFields) {
     EXPECT_EQ(Store(*back), archive);
 }
 
+// Name, on/off, phase, gain, delay, gate, threshold, attack, release (32 bits each), then the 33
+// filters of the bank.
+TEST_F(MusicInDataTest, ArchiveStoresTheFieldsInOrderThenTheBank) {
+    auto in = MakeInput();
+    in->SetName("Gt");
+    in->SetOn(0x11);
+    in->SetPhase(0x12);
+    in->SetGain(0x0113);
+    in->SetDelay(0x0114);
+    in->SetGate(0x15);
+    in->SetLimiterThreshold(0x0116);
+    in->SetLimiterAttack(0x17);
+    in->SetLimiterRelease(0x18);
+    in->SetEqFixedFreq(0); // not archived
+    ExpectFieldsThenBank(Store(*in),
+                         "024774"    // name, length-prefixed
+                         "11000000"  // on/off
+                         "12000000"  // phase
+                         "13010000"  // gain
+                         "14010000"  // delay
+                         "15000000"  // gate
+                         "16010000"  // limiter threshold
+                         "17000000"  // limiter attack
+                         "18000000", // limiter release
+                         33);
+}
+
 // An archive that ends early, in the values or in the bank, changes nothing.
 TEST_F(MusicInDataTest, TruncatedArchiveThrowsAndKeepsTheValues) {
     auto source = MakeInput();
