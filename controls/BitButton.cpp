@@ -6,7 +6,6 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyleOptionButton>
 
 namespace {
 
@@ -145,11 +144,7 @@ void CBitButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (m_kind == kKindNone) return;
     if (m_kind == kKindDefault) {
-        QStyleOptionButton option;
-        option.initFrom(this);
-        option.text = text();
-        option.state |= m_check ? QStyle::State_On : QStyle::State_Off;
-        style()->drawControl(QStyle::CE_CheckBox, &option, &painter, this);
+        PaintDefaultButton(this, painter, m_check != 0);
         return;
     }
     PaintSkin(painter);

@@ -6,7 +6,6 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyleOptionButton>
 
 namespace {
 
@@ -144,9 +143,7 @@ void CBtnPng::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (m_kind == kKindNone) return;
     if (m_kind == kKindDefault) {
-        QStyleOptionButton option;
-        option.initFrom(this);
-        style()->drawControl(QStyle::CE_PushButton, &option, &painter, this);
+        PaintDefaultButton(this, painter, m_check != 0);
         return;
     }
     if (!m_composed) ComposeFaces();

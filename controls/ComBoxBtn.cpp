@@ -10,7 +10,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QStyleOptionButton>
 #include <QWheelEvent>
 
 namespace {
@@ -142,10 +141,7 @@ void CComBoxBtn::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (m_kind == kKindNone) return;
     if (m_kind == kKindDefault) {
-        QStyleOptionButton option;
-        option.initFrom(this);
-        option.text = text();
-        style()->drawControl(QStyle::CE_PushButton, &option, &painter, this);
+        PaintDefaultButton(this, painter, false);
         return;
     }
     if (m_face.isNull())
@@ -260,6 +256,7 @@ void CComBoxBtn::mouseMoveEvent(QMouseEvent* event) {
         const bool popupOpen = m_popup && m_popup->IsShown();
         if (popupOpen && !m_popup->isAncestorOf(QApplication::focusWidget())) {
             SendToParent(kMsgMouseMoveNotify, static_cast<WPARAM>(-1), GetDlgCtrlID());
+            m_popup->activateWindow();
             m_popup->List()->setFocus();
         } else if (!popupOpen && !hasFocus()) {
             SendToParent(kMsgMouseMoveNotify, MouseKeyFlags(event), GetDlgCtrlID());

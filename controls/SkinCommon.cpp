@@ -3,8 +3,10 @@
 #include "Artwork.h"
 #include "Wnd.h"
 
+#include <QAbstractButton>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOptionButton>
 
 int ButtonKindFromStyle(DWORD style) {
     if ((style & 3) == 3) return kKindDefault;
@@ -33,6 +35,23 @@ SkinStyle SubclassSkinButton(QWidget* button) {
     result.kind = ButtonKindFromStyle(style);
     if (result.kind == kKindSkin) ModifyStyle(button, 0, BS_OWNERDRAW);
     return result;
+}
+
+void PaintDefaultButton(QAbstractButton* button, QPainter& painter, bool checked) {
+    const DWORD type = GetStyle(button) & BS_TYPEMASK;
+    if (type == BS_OWNERDRAW) return;
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    if (type == BS_GROUPBOX) {
+        painter.setPen(option.palette.color(QPalette::Mid));
+        painter.drawRect(button->rect().adjusted(0, 6, -1, -1));
+        painter.setPen(option.palette.color(QPalette::WindowText));
+        painter.drawText(QPoint(8, painter.fontMetrics().ascent()), option.text);
+        return;
+    }
+    option.state |= checked ? QStyle::State_On : QStyle::State_Off;
+    button->style()->drawControl(QStyle::CE_CheckBox, &option, &painter, button);
 }
 
 WPARAM MouseKeyFlags(const QMouseEvent* event) {

@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <optional>
 
+class QAbstractButton;
 class QMouseEvent;
 class QPainter;
 class QRect;
@@ -40,6 +41,11 @@ struct SkinStyle {
     int align = 1;
 };
 SkinStyle SubclassSkinButton(QWidget* button);
+
+// The standard look of a kind-2 button, by the button type of its style: a check box or a group
+// box as the toolkit draws them; an owner-drawn button without an owner that draws it shows
+// nothing.
+void PaintDefaultButton(QAbstractButton* button, QPainter& painter, bool checked);
 
 // The MK_ flags of a mouse event.
 WPARAM MouseKeyFlags(const QMouseEvent* event);

@@ -114,8 +114,6 @@ TEST_F(BitButtonTest, Button2830TellsSingleDoubleAndRightClicksApart) {
     clock.start();
     Press(&button, Centre());
     Release(&button, Centre());
-    QTest::qWait(100);
-    EXPECT_EQ(parent.Count(0x4DC), 0) << "the single click waits for a double click";
     ASSERT_TRUE(parent.WaitFor(0x4DC, 1));
     EXPECT_GE(clock.elapsed(), 190);
     EXPECT_EQ(parent.Of(0x4DC)[0].wParam, 513u);
@@ -176,6 +174,22 @@ TEST_F(BitButtonTest, OtherButtonsPostNoClickMessages) {
     QTest::qWait(300);
     EXPECT_EQ(parent.Count(0x4DC), 0);
     EXPECT_EQ(parent.Count(0x4DD), 0);
+}
+
+TEST_F(BitButtonTest, OnlyTimer501GivesTheSingleClick) {
+    button.SetDlgCtrlID(2830);
+    button.SetTimer(77, 5);
+    QTest::qWait(60);
+    button.KillTimer(77);
+    EXPECT_EQ(parent.Count(0x4DC), 0) << "another timer of the button posts nothing";
+}
+
+TEST_F(BitButtonTest, PaintingNeverResizes) {
+    SkinAll();
+    button.resize(100, 50);
+    button.grab();
+    EXPECT_EQ(button.size(), QSize(100, 50));
+    EXPECT_EQ(Probe(&button, {90, 45}), kN) << "the face is stretched to the button";
 }
 
 TEST_F(BitButtonTest, PartnersFollowTheHoverOfAnUncheckedButton) {

@@ -172,6 +172,22 @@ TEST_F(ComBoxBtnTest, TheWheelOnAnEmptyListChangesAndReportsNothing) {
     EXPECT_EQ(parent.Count(0x722), 0) << "a button without a list";
 }
 
+TEST_F(ComBoxBtnTest, TheMoveNoticeHandsTheFocusToAnOpenList) {
+    Fill(3);
+    button.EnableMoveNotify(true);
+    parent.setFocus();
+    Move(&button, {4, 4});
+    ASSERT_EQ(parent.Count(0x65A), 1);
+    EXPECT_EQ(parent.Of(0x65A)[0].wParam, 0u);
+    EXPECT_EQ(parent.Of(0x65A)[0].lParam, 4705);
+    ClickButton();
+    Move(&button, {6, 4});
+    ASSERT_EQ(parent.Count(0x65A), 2);
+    EXPECT_EQ(parent.Of(0x65A)[1].wParam, static_cast<WPARAM>(-1));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), button.List());
+}
+
 TEST_F(ComBoxBtnTest, SetCurSelClampsAndTellsNobody) {
     Fill(3);
     button.SetCurSel(7);

@@ -3,6 +3,8 @@
 #include "WindowRecorder.h"
 #include "XPButton.h"
 
+#include <QTest>
+
 namespace {
 
 using namespace skin_test;
@@ -89,6 +91,19 @@ TEST_F(XPButtonTest, TheMoveNoticeComesOncePerEntry) {
     Move(&button, {9, 5});
     ASSERT_EQ(parent.Count(0x65A), 2);
     EXPECT_EQ(parent.Of(0x65A)[1].lParam, 8801);
+}
+
+TEST_F(XPButtonTest, AutoRepeatCountsWhileHeld) {
+    button.SetAutoRepeat(true);
+    Press(&button, {2, 2});
+    ASSERT_TRUE(parent.WaitFor(0x52D, 2));
+    Release(&button, {2, 2});
+    const auto repeats = parent.Of(0x52D);
+    EXPECT_EQ(repeats[0].wParam, 8801u);
+    EXPECT_EQ(repeats[0].lParam, 1);
+    EXPECT_EQ(repeats[1].lParam, 2);
+    QTest::qWait(200);
+    EXPECT_EQ(parent.Count(0x52D), static_cast<int>(repeats.size())) << "released: no more";
 }
 
 TEST_F(XPButtonTest, DisabledAndLockedFacesTakeOver) {
