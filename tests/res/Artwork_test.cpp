@@ -2,6 +2,7 @@
 #include "LinkState.h"
 #include "ResourceRegistry.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -200,7 +201,7 @@ TEST(ArtworkSheet, EveryFaceIsDrawnOnBothGrounds) {
         }
     }
     painter.end();
-    EXPECT_TRUE(sheet.save("artwork-sheet.png"));
+    EXPECT_TRUE(sheet.save(QCoreApplication::applicationDirPath() + "/artwork-sheet.png"));
     EXPECT_EQ(sheet.pixelColor(2, 2), kPanelGround);
 }
 
