@@ -28,6 +28,19 @@ TEST_F(GraphModeTest, BindingLaysOutTheOutputsAndSelectsTheShownOne) {
     EXPECT_TRUE(m_graph->IsOutputLinked());
 }
 
+TEST_F(GraphModeTest, SelectFilterDropsTheCurrentElementAndEnablesOrDisables) {
+    m_graph->HighlightBand(4);
+    m_graph->SelectFilter(false);
+    EXPECT_FALSE(m_graph->isEnabled());
+    EXPECT_EQ(m_graph->GetHighlight(), 4); // the highlight itself stays
+    m_graph->HighlightBand(-1);
+    m_graph->SelectFilter(true);
+    EXPECT_TRUE(m_graph->isEnabled());
+    EXPECT_EQ(m_graph->GetCurFilter(), nullptr);
+    m_graph->EnableGraph(false);
+    EXPECT_FALSE(m_graph->isEnabled());
+}
+
 TEST_F(GraphModeTest, UnboundGraphDrawsABlackPlotWithTwelveDivisions) {
     CFStatic unbound;
     unbound.resize(kGraphSize);
@@ -64,6 +77,12 @@ TEST_F(GraphModeTest, MusicInputPlotLabelsItsFirstFifteenBands) {
     };
     EXPECT_GT(ink(3), 0);
     EXPECT_EQ(ink(20), 0);
+    // Only the labelled bands can be entered.
+    m_graph->TrackMouse(music.GetBand(20)->m_rcHandle.center());
+    EXPECT_EQ(m_graph->GetCurFilter(), nullptr);
+    m_graph->TrackMouse(music.GetBand(3)->m_rcHandle.center());
+    EXPECT_EQ(m_graph->GetCurFilter(), music.GetBand(3));
+    EXPECT_EQ(m_graph->GetNotifyIndex(), 3);
     // The curve in the input pen's colour along 0 dB, away from the labels.
     const QColor pen = Colour(ProgramColor(ColorGraphInputCurve));
     int probed = 0;
