@@ -155,11 +155,13 @@ void CBaseTabCtrl::EraseBackground(QPainter& painter) {
     const int h = tabs.height();
     const QRect around = tabs.adjusted(-2, -3, 2, 3);
     const QColor back = BackgroundOrFace();
-    painter.fillRect(
-        QRect(client.left(), client.top(), client.width(), around.top() - client.top()), back);
-    painter.fillRect(QRect(client.left(), client.top(), 2, h + 2), back);
+    auto fill = [&](const QRect& area) {
+        if (!area.isEmpty()) painter.fillRect(area, back);
+    };
+    fill(QRect(client.left(), client.top(), client.width(), around.top() - client.top()));
+    fill(QRect(client.left(), client.top(), 2, h + 2));
     const int right = client.left() + tabs.width() + 2;
-    painter.fillRect(QRect(right, client.top(), client.right() + 1 - right, h + 2), back);
+    fill(QRect(right, client.top(), client.right() + 1 - right, h + 2));
 }
 
 void CBaseTabCtrl::PaintSystemLook(QPainter& painter, bool bOwnerDrawTabs) {
