@@ -22,19 +22,36 @@ int CUpData_Thread::StartTimer(int ms) {
     int id = 0;
     {
         std::lock_guard lock(m_mutex);
-        m_bTimerRunning = true;
-        m_nTicks = 0;
-        m_period = std::chrono::milliseconds(std::max(ms, 1));
-        m_due = std::chrono::steady_clock::now() + m_period;
-        id = ++m_nTimerId;
+        StartTimerLocked(ms);
+        id = m_nTimerId;
     }
     m_wake.notify_all();
     return id;
 }
 
+void CUpData_Thread::StartTimerLocked(int ms) {
+    m_bTimerRunning = true;
+    m_nTicks = 0;
+    m_period = std::chrono::milliseconds(std::max(ms, 1));
+    m_due = std::chrono::steady_clock::now() + m_period;
+    ++m_nTimerId;
+}
+
+void CUpData_Thread::OpenNow(int ms) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_bOpenNow = true;
+        m_bOpenPending = true;
+        m_nOpenNowMs = ms;
+    }
+    m_wake.notify_all();
+}
+
 void CUpData_Thread::StopTimer() {
     std::lock_guard lock(m_mutex);
     m_bTimerRunning = false;
+    m_bOpenNow = false;
+    m_bOpenPending = false;
 }
 
 bool CUpData_Thread::IsTimerRunning() const {
@@ -45,6 +62,16 @@ bool CUpData_Thread::IsTimerRunning() const {
 void CUpData_Thread::Run() {
     std::unique_lock lock(m_mutex);
     while (!m_bQuit) {
+        if (m_bOpenNow) {
+            m_bOpenNow = false;
+            lock.unlock();
+            const int result = m_attempt(1);
+            if (result) Notify(result);
+            lock.lock();
+            if (!result && m_bOpenPending && !m_bQuit) StartTimerLocked(m_nOpenNowMs);
+            m_bOpenPending = false;
+            continue;
+        }
         if (!m_bTimerRunning) {
             m_wake.wait(lock);
             continue;

@@ -35,6 +35,11 @@ public:
     // Starts the timer with the period in ms (a running one starts over with its ticks at 0);
     // returns the timer id.
     int StartTimer(int ms);
+    // One attempt at once on this thread (quiet, not counted as a retry): when it opens the link
+    // it reports 1224, else the timer starts with the period. The user-interface thread thus never
+    // waits for a ping or a connection.
+    void OpenNow(int ms);
+    // Stops the timer and a pending OpenNow's start of it.
     void StopTimer();
     bool IsTimerRunning() const;
     // One tick of the timer with the id; runs on the thread. Ticks of another id do nothing.
@@ -42,6 +47,7 @@ public:
 
 private:
     void Run();
+    void StartTimerLocked(int ms);
     void Notify(LPARAM result);
 
     Attempt m_attempt;
@@ -50,6 +56,9 @@ private:
     CMessageTarget* m_pNotifyWnd = nullptr; // guarded by m_mutex
     bool m_bQuit = false;
     bool m_bTimerRunning = false;
+    bool m_bOpenNow = false;     // OpenNow's attempt is still to run
+    bool m_bOpenPending = false; // OpenNow's attempt runs or is to run; StopTimer clears it
+    int m_nOpenNowMs = 0;
     int m_nTimerId = 0;
     int m_nTicks = 0;
     std::chrono::milliseconds m_period{500};

@@ -56,6 +56,8 @@ public:
     int ConnectUsbDeviceForUpdate(const QString& path);
     int ConnectNetworkForUpdate();
 
+    // User-interface thread, before the update timer's first attempt: a new start, not cancelled.
+    void BeginUpdateOpen() { m_cancel.Reset(); }
     // Update timer thread: one attempt to open the link of the current link type. A quiet failure
     // shows "Connected Usb" / "Connected NetWork" in the tip. 1 when the link is open and waits
     // for CompleteReconnect; 0 otherwise (also when cancelled).

@@ -318,15 +318,19 @@ void CUpgradeDlg::StartNetworkUpdate() {
     m_link.DisconnectDevice();
     g_nLinkType = kLinkWifi;
     m_progress.SetRange(m_update.ProgressRange());
-    m_nOpenResult = m_link.ConnectNetworkForUpdate();
-    if (m_nOpenResult || !m_pThread) return;
-    m_pThread->StartTimer(kRetryMs);
+    // The connection waits for a ping: the timer thread makes it and reports 1224, retrying when
+    // it fails, so that this thread never waits for the network.
+    m_nOpenResult = 0;
+    if (!m_pThread) return;
+    m_link.BeginUpdateOpen();
     g_nStatus[kStatusReopenPending] = 1;
+    m_pThread->OpenNow(kRetryMs);
 }
 
 void CUpgradeDlg::OnReopenResult(LPARAM result) {
     // The timer thread opened the link (or gave up); only this thread starts the update on it.
     const int started = m_link.CompleteReconnect(result != 0 ? 1 : 0, 0);
+    m_nOpenResult = started;
     if (started) {
         m_progress.SetRange(m_update.ProgressRange());
         if (m_pThread) m_pThread->StopTimer();

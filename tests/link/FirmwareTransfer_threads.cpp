@@ -318,3 +318,33 @@ TEST_F(FirmwareTransferTest, AQuitBetweenTheTimersOpenAndItsReportClosesTheOpene
     EXPECT_FALSE(rig->link.HasThread());
     EXPECT_EQ(g_nStatus[kStatusFirmwareMode], 0);
 }
+
+TEST_F(FirmwareTransferTest, AnAttemptAtOnceReportsAnOpenLinkOrHandsOverToTheTimer) {
+    Build(0.05);
+    g_nLinkType = kLinkWifi;
+    std::atomic<int> attempts{0};
+    CUpData_Thread timer([&](int quiet) {
+        ++attempts;
+        return rig->updateLink.OpenForUpdate(quiet);
+    });
+    timer.SetNotifyWnd(&dialog);
+    rig->socket.SetReachable(1);
+    timer.OpenNow(10);
+    ASSERT_TRUE(dialog.WaitFor(kMsgReopenResult, 1, 5s));
+    EXPECT_EQ(dialog.Messages()[0].lParam, 1);
+    EXPECT_EQ(attempts, 1);
+    EXPECT_FALSE(timer.IsTimerRunning());
+    EXPECT_EQ(rig->updateLink.CompleteReconnect(1, 1), 1);
+    rig->link.StopCommThread(1);
+    rig->CloseLinkOfCurrentType();
+
+    // Refused: the retries follow, twenty and a last one.
+    dialog.Clear();
+    attempts = 0;
+    g_nLinkType = kLinkWifi;
+    rig->socket.SetReachable(0);
+    timer.OpenNow(5);
+    ASSERT_TRUE(dialog.WaitFor(kMsgReopenResult, 1, 10s));
+    EXPECT_EQ(dialog.Messages()[0].lParam, 0);
+    EXPECT_EQ(attempts, 1 + 21);
+}

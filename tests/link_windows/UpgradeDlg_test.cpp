@@ -306,7 +306,7 @@ TEST_F(UpgradeDlgTest, AFailedOpenStartsTheRetriesAndUpdateWaitsForThem) {
     auto dlg = MakeDialog();
     Click(*dlg, CUpgradeDlg::IDC_UPDATE);
     EXPECT_EQ(g_nStatus[kStatusReopenPending], 1);
-    EXPECT_TRUE(dlg->GetTimerThread()->IsTimerRunning());
+    EXPECT_TRUE(PumpUntil([&] { return dlg->GetTimerThread()->IsTimerRunning(); }, 5s));
     Click(*dlg, CUpgradeDlg::IDC_UPDATE);
     EXPECT_EQ(view.enumerations, 1);
 
@@ -351,4 +351,22 @@ TEST_F(UpgradeDlgTest, BrowseTakesTheViewsChoiceAndKeysNeitherStartNorClose) {
     EXPECT_EQ(qobject_cast<QLineEdit*>(dlg->GetDlgItem(CUpgradeDlg::IDC_EDIT_FILE))->text(),
               view.chosenFile);
     EXPECT_EQ(view.enumerations, 0);
+}
+
+TEST_F(UpgradeDlgTest, TheWifiDeviceIsConnectedByTheTimerThreadAndUpdatedOverTcp) {
+    view.reachable = true;
+    rig->socket.SetReachable(1);
+    auto dlg = MakeDialog();
+    ScopedModalAnswerer answer([](const ModalRequest&) { return IDOK; });
+    Click(*dlg, CUpgradeDlg::IDC_UPDATE);
+    // The connection is the timer thread's: the dialog waits for its report.
+    EXPECT_EQ(g_nLinkType, kLinkWifi);
+    EXPECT_EQ(g_nStatus[kStatusReopenPending], 1);
+    ASSERT_TRUE(PumpUntil([&] { return viewMessages.Count(kMsgUpdateDone) > 0; }, 30s));
+    EXPECT_EQ(g_nStatus[kStatusReopenPending], 0);
+    EXPECT_FALSE(dlg->GetTimerThread()->IsTimerRunning());
+    rig->updateLink.OnUpdateDone(57);
+    ASSERT_TRUE(PumpUntil([&] { return Tip(*dlg) == "Update successfully"; }, 5s));
+    EXPECT_EQ(Bar(*dlg)->GetPos(), Bar(*dlg)->GetUpper());
+    EXPECT_EQ(rig->device.State().endChecksum, McuChecksum(McuImage(200, 4)));
 }
