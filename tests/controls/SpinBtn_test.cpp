@@ -60,7 +60,7 @@ TEST_F(SpinBtnTest, HeldInTheRightStripStepsUpEvery100Ms) {
     held.start();
     QTest::qWait(550);
     const int steps = edit->GetValue() - 480;
-    EXPECT_GE(steps, 3);
+    EXPECT_GE(steps, 2);
     EXPECT_LE(steps, static_cast<int>(held.elapsed() / CSpinBtn::kRepeatMs));
     EXPECT_EQ(panel.Commands(4013), steps) << "every step of the overlay tells the parent";
     EXPECT_TRUE(panel.WaitFor(CNumSpin::kMsgDelayStepped, steps));

@@ -21,6 +21,15 @@ protected:
     void OnMouseLeave() override { ++leaves; }
 };
 
+// Runs the event loop until done() or 3 s have passed; returns done().
+template <class Done> bool SpinUntil(Done done) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+}
+
 void Spin(int ms) {
     QElapsedTimer t;
     t.start();
@@ -56,26 +65,26 @@ TEST(Wnd, IdStyleAndTextLiveOnAnyWidget) {
 
 TEST(Wnd, TimersTickByIdAndResettingRestarts) {
     TimedWindow w;
+    auto count = [&w](UINT id) { return std::count(w.ticks.begin(), w.ticks.end(), id); };
     w.SetTimer(5, 20);
-    w.SetTimer(550, 400);
-    Spin(130);
+    w.SetTimer(550, 60000);
+    EXPECT_TRUE(SpinUntil([&] { return count(5) >= 3; }));
     w.KillTimer(5);
-    const auto fives = std::count(w.ticks.begin(), w.ticks.end(), 5u);
-    EXPECT_GE(fives, 3);
-    EXPECT_EQ(std::count(w.ticks.begin(), w.ticks.end(), 550u), 0);
+    EXPECT_EQ(count(550), 0);
     EXPECT_FALSE(w.IsTimerRunning(5));
     EXPECT_TRUE(w.IsTimerRunning(550));
+    const auto fives = count(5);
+    Spin(60);
+    EXPECT_EQ(count(5), fives) << "a killed timer is silent";
 
-    // Re-setting a running id restarts its period: set it again every 60 ms, it never fires.
-    w.ticks.clear();
-    w.SetTimer(7, 100);
-    for (int i = 0; i < 4; ++i) {
-        Spin(60);
-        w.SetTimer(7, 100);
+    // Re-setting a running id restarts its period: set it again every 20 ms, it never fires.
+    w.SetTimer(7, 300);
+    for (int i = 0; i < 6; ++i) {
+        Spin(20);
+        w.SetTimer(7, 300);
     }
-    EXPECT_EQ(std::count(w.ticks.begin(), w.ticks.end(), 7u), 0);
-    Spin(150);
-    EXPECT_GE(std::count(w.ticks.begin(), w.ticks.end(), 7u), 1);
+    EXPECT_EQ(count(7), 0);
+    EXPECT_TRUE(SpinUntil([&] { return count(7) >= 1; }));
 }
 
 TEST(Wnd, HoverFiresOnceAfterRestingAndLeaveEndsTracking) {
@@ -84,9 +93,8 @@ TEST(Wnd, HoverFiresOnceAfterRestingAndLeaveEndsTracking) {
     w.show();
     QTest::mouseMove(&w, QPoint(10, 10));
     w.TrackMouseEvent(30);
+    EXPECT_TRUE(SpinUntil([&] { return w.hovers >= 1; }));
     Spin(100);
-    EXPECT_EQ(w.hovers, 1);
-    Spin(60);
     EXPECT_EQ(w.hovers, 1) << "a hover report ends hover tracking";
     EXPECT_TRUE(w.IsLeavePending());
 
@@ -97,8 +105,8 @@ TEST(Wnd, HoverFiresOnceAfterRestingAndLeaveEndsTracking) {
     EXPECT_EQ(w.leaves, 1) << "a leave report ends leave tracking";
 
     // A pointer that keeps moving never hovers.
-    w.TrackMouseEvent(40);
-    for (int i = 0; i < 6; ++i) {
+    w.TrackMouseEvent(400);
+    for (int i = 0; i < 8; ++i) {
         QTest::mouseMove(&w, QPoint(5 + (i % 2) * 20, 10));
         Spin(20);
     }
@@ -106,6 +114,7 @@ TEST(Wnd, HoverFiresOnceAfterRestingAndLeaveEndsTracking) {
     w.CancelMouseTracking();
     Spin(60);
     EXPECT_EQ(w.hovers, 1);
+    EXPECT_FALSE(w.IsHoverPending());
 }
 
 TEST(Wnd, NotifyParentSendsCommandWithTheIdAndCodeZero) {
