@@ -1,13 +1,13 @@
 #include "ConnectDlg.h"
 
 #include "AfxMessageBox.h"
+#include "ButtonRadio.h"
 #include "DrawingObjects.h"
 #include "LinkState.h"
 #include "SerialPort.h"
 
 #include <QComboBox>
 #include <QPushButton>
-#include <QRadioButton>
 #include <algorithm>
 
 namespace {
@@ -53,10 +53,11 @@ const char* const kChineseTitle = "联机";
 
 } // namespace
 
-CConnectDlg::CConnectDlg(QWidget* parent) : CDialog(ConnectTemplate(), parent) {}
-
-QRadioButton* CConnectDlg::Radio(int index) const {
-    return qobject_cast<QRadioButton*>(GetDlgItem(kRadioIds[index]));
+CConnectDlg::CConnectDlg(QWidget* parent) : CDialog(ConnectTemplate(), parent) {
+    for (size_t index = 0; index < m_radios.size(); ++index) {
+        m_radios[index] = new CButtonRadio(this);
+        AttachControl(kRadioIds[index], m_radios[index]);
+    }
 }
 
 QComboBox* CConnectDlg::PortList() const {
@@ -69,12 +70,8 @@ bool CConnectDlg::OnInitDialog() {
     palette.setColor(QPalette::Window, kDialogBackColor);
     setPalette(palette);
     setAutoFillBackground(true);
-    for (int index = 0; index < 3; ++index) {
-        QRadioButton* radio = Radio(index);
-        QPalette text = radio->palette();
-        text.setColor(QPalette::WindowText, Qt::black);
-        radio->setPalette(text);
-    }
+    for (CButtonRadio* radio : m_radios)
+        radio->SetTextColor(QColor(0, 0, 0));
     if (g_nLanguage == 1) {
         for (const Captions& c : kChineseCaptions)
             ::SetWindowText(GetDlgItem(c.id), QString::fromUtf8(c.chinese));
@@ -87,9 +84,9 @@ bool CConnectDlg::OnInitDialog() {
     FillPortList();
     DoDataExchange(true);
 
-    connect(Radio(0), &QRadioButton::clicked, this, [this] { OnRadioUsb(); });
-    connect(Radio(1), &QRadioButton::clicked, this, [this] { OnRadioWifi(); });
-    connect(Radio(2), &QRadioButton::clicked, this, [this] { OnRadioCom(); });
+    connect(m_radios[0], &QRadioButton::clicked, this, [this] { OnRadioUsb(); });
+    connect(m_radios[1], &QRadioButton::clicked, this, [this] { OnRadioWifi(); });
+    connect(m_radios[2], &QRadioButton::clicked, this, [this] { OnRadioCom(); });
     connect(PortList(), &QComboBox::currentIndexChanged, this, [this] { OnSelchangeComboCom(); });
     if (auto* link = qobject_cast<QPushButton*>(GetDlgItem(IDC_LINK))) {
         link->setDefault(true);
@@ -99,14 +96,15 @@ bool CConnectDlg::OnInitDialog() {
 }
 
 void CConnectDlg::DoDataExchange(bool toControls) {
+    const int count = static_cast<int>(m_radios.size());
     if (toControls) {
-        for (int index = 0; index < 3; ++index)
-            Radio(index)->setChecked(index == m_nLink);
+        for (int index = 0; index < count; ++index)
+            m_radios[index]->setChecked(index == m_nLink);
         return;
     }
     m_nLink = -1;
-    for (int index = 0; index < 3; ++index)
-        if (Radio(index)->isChecked()) m_nLink = index;
+    for (int index = 0; index < count; ++index)
+        if (m_radios[index]->isChecked()) m_nLink = index;
 }
 
 void CConnectDlg::FillPortList() {

@@ -3,9 +3,10 @@
 #include "Dialog.h"
 
 #include <QString>
+#include <array>
 
+class CButtonRadio;
 class QComboBox;
-class QRadioButton;
 
 // The link-choice dialog (144, "Link"): USB, WiFi or a COM port. The choice starts at the current
 // link type; "Link" stores the chosen type in the program-wide link type (USB 1, WiFi 2, COM 3)
@@ -40,9 +41,9 @@ protected:
 
 private:
     void FillPortList();
-    QRadioButton* Radio(int index) const;
     QComboBox* PortList() const;
 
+    std::array<CButtonRadio*, 3> m_radios; // USB, WiFi, COM; owned by the dialog
     int m_nLink = -1;
     QString m_strComPort;
 };

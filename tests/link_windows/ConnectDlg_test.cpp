@@ -1,4 +1,5 @@
 #include "AfxMessageBox.h"
+#include "ButtonRadio.h"
 #include "ConnectDlg.h"
 #include "LinkState.h"
 #include "ModalSeam.h"
@@ -118,6 +119,12 @@ TEST_F(ConnectDlgTest, CaptionsFollowTheLanguage) {
         EXPECT_EQ(GetWindowText(dlg.GetDlgItem(CConnectDlg::IDC_RADIO_COM)),
                   QString::fromUtf8(t.com));
         EXPECT_EQ(GetWindowText(dlg.GetDlgItem(CConnectDlg::IDC_LINK)), QString::fromUtf8(t.link));
+        for (int id : {CConnectDlg::IDC_RADIO_USB, CConnectDlg::IDC_RADIO_WIFI,
+                       CConnectDlg::IDC_RADIO_COM}) {
+            auto* radio = dynamic_cast<CButtonRadio*>(dlg.GetDlgItem(id));
+            ASSERT_NE(radio, nullptr) << id;
+            EXPECT_EQ(radio->GetTextColor(), QColor(0, 0, 0));
+        }
     }
 }
 
