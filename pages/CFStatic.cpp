@@ -77,44 +77,33 @@ void CFStatic::LayoutPlot() {
     SetTimer(kGraphNotifyTimer, kGraphNotifyMs);
 }
 
+void CFStatic::ShowChannel(CKTVEQ* eq, int kind, int mode, int code) {
+    m_pEQ = eq;
+    m_pCurFilter = nullptr;
+    m_nKind = kind;
+    m_nMode = mode;
+    m_nChannelCode = code;
+    HighlightBand(-1);
+}
+
 void CFStatic::ShowOutput(int i) {
     m_pCurOut = m_pOutArray ? m_pOutArray->GetAt(i) : nullptr;
-    m_pEQ = m_pCurOut ? &m_pCurOut->GetEQ() : nullptr;
-    m_pCurFilter = nullptr;
-    m_nKind = 3;
-    m_nMode = kGraphOutput;
-    m_nChannelCode = kOutputCodeBase + i;
     m_nOutIndex = i;
-    HighlightBand(-1);
+    ShowChannel(m_pCurOut ? &m_pCurOut->GetEQ() : nullptr, 3, kGraphOutput, kOutputCodeBase + i);
 }
 
 void CFStatic::ShowMusicInput(int i) {
     m_pCurMusic = m_pMusicArray ? m_pMusicArray->GetAt(i) : nullptr;
-    m_pEQ = m_pCurMusic ? &m_pCurMusic->GetEQ() : nullptr;
-    m_pCurFilter = nullptr;
-    m_nKind = 2;
-    m_nMode = kGraphMusic;
-    m_nChannelCode = i;
-    HighlightBand(-1);
+    ShowChannel(m_pCurMusic ? &m_pCurMusic->GetEQ() : nullptr, 2, kGraphMusic, i);
 }
 
 void CFStatic::ShowMicInput(int i) {
     m_pCurMic = m_pMicArray ? m_pMicArray->GetAt(i) : nullptr;
-    m_pEQ = m_pCurMic ? &m_pCurMic->GetEQ() : nullptr;
-    m_pCurFilter = nullptr;
-    m_nKind = 1;
-    m_nMode = kGraphMic;
-    m_nChannelCode = kMicCodeBase + i;
-    HighlightBand(-1);
+    ShowChannel(m_pCurMic ? &m_pCurMic->GetEQ() : nullptr, 1, kGraphMic, kMicCodeBase + i);
 }
 
 void CFStatic::ShowEffect() {
-    m_pEQ = m_pEffect ? &m_pEffect->GetEQ() : nullptr;
-    m_pCurFilter = nullptr;
-    m_nKind = 0;
-    m_nMode = kGraphEffect;
-    m_nChannelCode = 0;
-    HighlightBand(-1);
+    ShowChannel(m_pEffect ? &m_pEffect->GetEQ() : nullptr, 0, kGraphEffect, 0);
 }
 
 void CFStatic::SetMode(int mode) {

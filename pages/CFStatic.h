@@ -118,6 +118,9 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // Shows a channel's bank: no current element, then a redraw.
+    void ShowChannel(CKTVEQ* eq, int kind, int mode, int code);
+
     // Layout and painters.
     void LayoutPlot();
     void DrawFrame(QPainter& dc) const;
