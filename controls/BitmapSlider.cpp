@@ -164,14 +164,14 @@ int CBitmapSlider::PosToPixel(int pos) const {
     const Track t = GetTrack();
     if (m_nMax <= m_nMin) return t.Low();
     const double along = double(t.Length()) * (pos - m_nMin) / (m_nMax - m_nMin);
-    return t.Low() + static_cast<int>(std::trunc(along));
+    return t.Low() + TruncToInt(along); // held to a sane pixel range for any stored position
 }
 
 int CBitmapSlider::PixelToPos(int pixel) const {
     if (!CanMove()) return m_nPos; // no track or no range: the position stays
     const Track t = GetTrack();
     const double pos = m_nMin + double(pixel - t.Low()) / t.Length() * (m_nMax - m_nMin);
-    return static_cast<int>(std::trunc(pos));
+    return TruncToInt(pos);
 }
 
 QRect CBitmapSlider::ThumbRect() const {

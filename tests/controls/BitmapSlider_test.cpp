@@ -347,6 +347,21 @@ TEST(SliderDegenerate, NoTrackOrNoRangeNeverMovesThePosition) {
     }
 }
 
+TEST(SliderDegenerate, AStoredPositionFarOutsideTheRangeIsStillDrawnAndPressed) {
+    RegisterTestBitmaps();
+    ControlPanel panel;
+    CBitmapSlider slider(&panel);
+    slider.SetVertical(false);
+    ASSERT_TRUE(slider.SetBitmapChannel(kHChannel));
+    ASSERT_TRUE(slider.SetBitmapThumb(kThumb));
+    slider.SetRange(0, 100);
+    slider.SetInvertedPos(-2000000000); // stored unclamped, as the Part says
+    panel.ShowActive();
+    EXPECT_TRUE(slider.rect().contains(slider.ThumbRect()));
+    QTest::mouseClick(&slider, Qt::LeftButton, {}, QPoint(50, 12));
+    EXPECT_EQ(slider.GetPos(), 100) << "one step toward the press, into the range";
+}
+
 TEST(SliderFrequency, FrequencyModesMapThroughTheDisplayTable) {
     CBitmapSlider slider;
     slider.SetRange(0, 240);
