@@ -162,9 +162,10 @@ bool CUpgradeDlg::OnInitDialog() {
         {IDC_BROWSE, &CUpgradeDlg::OnBrowseFile},
         {IDC_QUIT, &CUpgradeDlg::OnQuit},
     };
-    for (const auto& [id, handler] : buttons)
-        if (auto* button = qobject_cast<QPushButton*>(GetDlgItem(id))) {
+    for (const auto& entry : buttons)
+        if (auto* button = qobject_cast<QPushButton*>(GetDlgItem(entry.first))) {
             button->setAutoDefault(false);
+            const auto handler = entry.second;
             connect(button, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
         }
     if (auto* list = qobject_cast<QComboBox*>(GetDlgItem(IDC_COMBO_COM)))

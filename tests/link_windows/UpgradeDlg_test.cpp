@@ -233,8 +233,13 @@ TEST_F(UpgradeDlgTest, OneDeviceBesideTheWifiDeviceOffersBothAndUsbRunsTheWholeU
 
     ASSERT_TRUE(PumpUntil([&] { return viewMessages.Count(kMsgUpdateDone) > 0; }, 30s));
     rig->updateLink.OnUpdateDone(57); // the view's handler
-    ASSERT_TRUE(PumpUntil([&] { return Tip(*dlg) == "Update successfully"; }, 5s));
-    EXPECT_EQ(Bar(*dlg)->GetPos(), Bar(*dlg)->GetUpper());
+    // The tip and the bar arrive as two posted messages.
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return Tip(*dlg) == "Update successfully" &&
+                   Bar(*dlg)->GetPos() == Bar(*dlg)->GetUpper();
+        },
+        5s));
     EXPECT_EQ(Bar(*dlg)->GetUpper(), rig->update.ProgressRange());
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Update successfully");
@@ -366,7 +371,12 @@ TEST_F(UpgradeDlgTest, TheWifiDeviceIsConnectedByTheTimerThreadAndUpdatedOverTcp
     EXPECT_EQ(g_nStatus[kStatusReopenPending], 0);
     EXPECT_FALSE(dlg->GetTimerThread()->IsTimerRunning());
     rig->updateLink.OnUpdateDone(57);
-    ASSERT_TRUE(PumpUntil([&] { return Tip(*dlg) == "Update successfully"; }, 5s));
-    EXPECT_EQ(Bar(*dlg)->GetPos(), Bar(*dlg)->GetUpper());
+    // The tip and the bar arrive as two posted messages.
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return Tip(*dlg) == "Update successfully" &&
+                   Bar(*dlg)->GetPos() == Bar(*dlg)->GetUpper();
+        },
+        5s));
     EXPECT_EQ(rig->device.State().endChecksum, McuChecksum(McuImage(200, 4)));
 }
