@@ -1,10 +1,16 @@
 #include "TOLMARView.h"
 
+#include "DrawingObjects.h"
 #include "Settings.h"
 
 CTOLMARView::CTOLMARView(QWidget* parent) : QWidget(parent) {
     // The firmware-update dialog starts in the documents folder until the settings say otherwise.
     m_szFolders[kUpdateFolder] = Settings::DocumentsFolder();
+    // The dialog background until the view's own artwork is drawn.
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, kDialogBackColor);
+    setPalette(palette);
+    setAutoFillBackground(true);
 }
 
 CTOLMARView::~CTOLMARView() = default;

@@ -6,10 +6,14 @@
 #include <QWidget>
 #include <array>
 
+class CKTV_Data;
+class CTOLMARDoc;
+
 // The program's one main view. It owns what lives as long as the program: the panels, the device
 // link and the settings. Its operations are grouped by concern, one source file each:
 //   TOLMARView.cpp           construction and destruction
 //   TOLMARView_Settings.cpp  the registry settings
+//   TOLMARView_Document.cpp  the document, its parameter set and the first update
 class CTOLMARView : public QWidget {
 public:
     // The folder slots of the file dialogs, in the order of m_szFolders. The registry operations
@@ -24,6 +28,17 @@ public:
 
     explicit CTOLMARView(QWidget* parent = nullptr);
     ~CTOLMARView() override;
+
+    // --- Document ----------------------------------------------------------------------------
+    // The document template gives the view its document before the first update.
+    void SetDocument(CTOLMARDoc* document) { m_pDocument = document; }
+    CTOLMARDoc* GetDocument() const { return m_pDocument; }
+    // Points the data pointer at the document's parameter set.
+    void AttachDocumentData();
+    // The parameter set; valid from the first update until the document ends.
+    CKTV_Data* GetData() const { return m_pData; }
+    // The first update, once, after the frame holds the view.
+    void OnInitialUpdate();
 
     const QString& Folder(FolderSlot slot) const { return m_szFolders[slot]; }
     void SetFolder(FolderSlot slot, const QString& folder) { m_szFolders[slot] = folder; }
@@ -57,6 +72,8 @@ public:
     void ClearRememberedUsbDevices();
 
 private:
+    CTOLMARDoc* m_pDocument = nullptr;
+    CKTV_Data* m_pData = nullptr;
     std::array<QString, kFolderCount> m_szFolders;
     CMsgBox m_msgBox; // the hidden self-closing window; its window is created at the first update
 };

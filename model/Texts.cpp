@@ -29,3 +29,18 @@ SharedValue<QString> CurrentUsbPath;
 SharedValue<QString> WholeMachineFilePath;
 SharedValue<QString> UpdateFilePath;
 SharedValue<QString> LanguageName;
+
+std::atomic<int> g_nProductVariant{2};
+
+QLatin1String PcVersionText(int variant) {
+    switch (variant) {
+    case 1:
+        return PcVersionText1;
+    case 2:
+        return PcVersionText2;
+    case 3:
+        return PcVersionText3;
+    default:
+        return QLatin1String();
+    }
+}

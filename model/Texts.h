@@ -5,6 +5,7 @@
 #include <QLatin1String>
 #include <QString>
 #include <QStringView>
+#include <atomic>
 
 // Program-wide texts: the user messages that several windows share, the product and version
 // texts, the file extensions with their file-dialog filters, and the strings that hold link and
@@ -43,6 +44,12 @@ inline constexpr QLatin1String ProductName{"ORVEKR9Z"};
 inline constexpr QLatin1String PcVersionText1{"QLOD-FV1.10 (Q58)"}; // product mode 1
 inline constexpr QLatin1String PcVersionText2{"QNUS-BV1.01 "};      // product mode 2 (at start)
 inline constexpr QLatin1String PcVersionText3{""};                  // product mode 3
+
+// The product variant, 1..3: it selects the PC-software version text. 2 at start; the device
+// version check sets it to 2 again whenever it accepts a device.
+extern std::atomic<int> g_nProductVariant;
+// The PC-software version text of a product variant; empty for any other number.
+QLatin1String PcVersionText(int variant);
 
 // File extensions (the file dialog's default extension) and file-dialog filters ("|" separated).
 inline constexpr QLatin1String ExtSinglePreset{"kvns"};

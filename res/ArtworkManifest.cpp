@@ -11,6 +11,13 @@ using enum ArtStyle;
 using enum ArtState;
 
 constexpr ArtworkRow kManifest[] = {
+    // The program's icon and the main window's small icon.
+    {128, Png, 32, 32, kNoKey, SvgFile, Normal},
+    {273, Png, 32, 32, kNoKey, SvgFile, Normal},
+
+    // The version dialog's picture.
+    {275, Bitmap, 128, 114, kNoKey, SvgFile, Normal},
+
     // The sliders' disabled thumb.
     {628, Bitmap, 13, 13, kNoKey, SvgFile, Disabled},
     // The numeric fields' overlay spin: idle, left strip pressed, active, right strip pressed.

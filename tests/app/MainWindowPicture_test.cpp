@@ -1,0 +1,26 @@
+// The main window as it shows after start-up, in both languages.
+#include "AppStartFixture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+TEST_F(AppStartTest, MainWindowPicturesInBothLanguages) {
+    const struct {
+        QLocale locale;
+        const char* file;
+    } cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), "main-window-en.png"},
+        {QLocale(QLocale::Chinese, QLocale::China), "main-window-zh.png"},
+    };
+    for (const auto& c : cases) {
+        CTOLMARApp& app = StartApp(c.locale);
+        CMainFrame* frame = app.GetMainWnd();
+        ASSERT_NE(frame, nullptr);
+        const QImage image = frame->grab().toImage();
+        ASSERT_TRUE(image.save(QDir(QCoreApplication::applicationDirPath()).filePath(c.file)));
+        EXPECT_EQ(image.size(), QSize(1283, 732));
+        // The view fills the window, edge to edge.
+        for (QPoint p : {QPoint(2, 2), QPoint(640, 366), QPoint(1280, 729)})
+            EXPECT_EQ(image.pixelColor(p), QColor(227, 228, 238)) << p.x() << "," << p.y();
+    }
+}

@@ -1,0 +1,297 @@
+#include "AppStartFixture.h"
+#include "DocTemplate.h"
+#include "DrawingObjects.h"
+#include "KTV_Data.h"
+#include "MessageBoxSeam.h"
+#include "ParamImage.h"
+#include "SharedRoutines.h"
+#include "SpeakerTypeMenu.h"
+#include "TOLMARDoc.h"
+
+#include <QFile>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+
+// --- The server switch ------------------------------------------------------------------------
+
+TEST(ServerSwitch, ActsOnlyAsTheLastTextOfTheLineInAnyCase) {
+    const struct {
+        const char* line;
+        ServerSwitch expected;
+    } cases[] = {
+        {"/RegServer", ServerSwitch::Register},
+        {"-regserver", ServerSwitch::Register},
+        {"-unregserver", ServerSwitch::Unregister},
+        {"/UNREGSERVER", ServerSwitch::Unregister},
+        {"-x /RegServer", ServerSwitch::Register},
+        {"/tmp/some-file /RegServer", ServerSwitch::Register},
+        {"--RegServer", ServerSwitch::Register},
+        {"/RegServer extra", ServerSwitch::None},
+        {"/RegServer ", ServerSwitch::None},
+        {"/RegServerX", ServerSwitch::None},
+        {"RegServer", ServerSwitch::None},
+        {"", ServerSwitch::None},
+        {"-", ServerSwitch::None},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FindServerSwitch(QString::fromLatin1(c.line)), c.expected) << c.line;
+}
+
+TEST(ServerSwitch, TheCommandLineQuotesArgumentsWithBlanks) {
+    EXPECT_EQ(CommandLineFromArguments({"/RegServer"}), "/RegServer");
+    EXPECT_EQ(CommandLineFromArguments({"a b", "", "-c"}), "\"a b\" \"\" -c");
+    EXPECT_EQ(FindServerSwitch(CommandLineFromArguments({"/Reg Server"})), ServerSwitch::None);
+}
+
+// --- Start-up and the main window -------------------------------------------------------------
+
+TEST_F(AppStartTest, StartShowsOneBorderlessFixedWindowWithTheViewOfTheDocument) {
+    CTOLMARApp& app = StartApp();
+    CMainFrame* frame = app.GetMainWnd();
+    ASSERT_NE(frame, nullptr);
+
+    EXPECT_EQ(VisibleWindows(), QWidgetList{frame});
+    EXPECT_TRUE(frame->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(frame->size(), QSize(1283, 732));
+    EXPECT_EQ(frame->minimumSize(), frame->maximumSize()) << "the window cannot be resized";
+    EXPECT_EQ(frame->mask().boundingRect(), QRect(2, 2, 1279, 728));
+    EXPECT_EQ(frame->mask().rectCount(), 1);
+    EXPECT_EQ(frame->windowTitle(), "ORVEKR9Z");
+    EXPECT_TRUE(frame->findChildren<QMenuBar*>().isEmpty());
+
+    // The one child frame is maximised: it and the view fill the main window.
+    CChildFrame* child = frame->MDIGetActive();
+    ASSERT_NE(child, nullptr);
+    int childFrames = 0;
+    for (QWidget* w : frame->findChildren<QWidget*>())
+        childFrames += !!dynamic_cast<CChildFrame*>(w);
+    EXPECT_EQ(childFrames, 1);
+    EXPECT_TRUE(child->IsMaximized());
+    EXPECT_EQ(child->geometry(), frame->rect());
+    CTOLMARView* view = child->GetActiveView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->geometry(), child->rect());
+    EXPECT_TRUE(view->isVisible());
+
+    // The view reaches the parameter set through the one untitled document.
+    ASSERT_EQ(app.GetDocTemplate()->Documents().size(), 1u);
+    CTOLMARDoc* doc = app.GetDocTemplate()->Documents().front().get();
+    EXPECT_EQ(view->GetDocument(), doc);
+    EXPECT_EQ(view->GetData(), &doc->GetData());
+    EXPECT_TRUE(doc->GetTitle().isEmpty());
+    EXPECT_EQ(app.GetDocTemplate()->ResourceId(), 129);
+    EXPECT_EQ(app.GetDocTemplate()->GetDocString(1), "RW-Q58");
+    EXPECT_EQ(app.GetDocTemplate()->GetDocString(6), "RW-Q58 Document");
+
+    EXPECT_EQ(app.ExitInstance(), 0);
+    EXPECT_EQ(app.GetMainWnd(), nullptr);
+    EXPECT_TRUE(VisibleWindows().isEmpty());
+}
+
+TEST_F(AppStartTest, StartMakesTheProgramWideObjects) {
+    CTOLMARApp& app = StartApp();
+    EXPECT_TRUE(DrawingObjectsCreated());
+    EXPECT_EQ(BrushDialogBack().color(), QColor(227, 228, 238));
+    EXPECT_EQ(ProgramFont(FontHeavy16).family(), ProgramFont(FontText16).family());
+    ASSERT_TRUE(MenuSpeakerType.has_value());
+    const auto chinese = LoadSpeakerTypeMenu(kMenuSpeakerTypeChinese);
+    ASSERT_EQ(MenuSpeakerType->items.size(), chinese->items.size());
+    for (size_t i = 0; i < chinese->items.size(); ++i)
+        EXPECT_EQ(MenuSpeakerType->items[i].text, chinese->items[i].text);
+    EXPECT_EQ(g_nCurPage.load(), 1);
+    EXPECT_EQ(CurrentOutput.load(), 0);
+    EXPECT_GT(g_llPerformanceFrequency.load(), 0);
+    EXPECT_TRUE(app.IsServerPartStarted());
+    EXPECT_EQ(g_Module.ThreadId(), std::this_thread::get_id());
+}
+
+TEST_F(AppStartTest, TheLogicalResolutionIsFixedAndNothingElseIsFaked) {
+    CTOLMARApp& app = StartApp();
+    CMainFrame* frame = app.GetMainWnd();
+    EXPECT_EQ(frame->logicalDpiX(), 96);
+    EXPECT_EQ(frame->logicalDpiY(), 96);
+    EXPECT_EQ(frame->devicePixelRatio(), 1.0);
+    // The colour depth is the screen's own.
+    EXPECT_NE(frame->depth(), 96);
+    EXPECT_EQ(frame->depth(), QGuiApplication::primaryScreen()->depth());
+}
+
+TEST_F(AppStartTest, AChangeOfTheScreenGeometryPutsTheWindowBackAtTheTopLeft) {
+    CTOLMARApp& app = StartApp();
+    CMainFrame* frame = app.GetMainWnd();
+    frame->move(140, 90);
+    frame->hide();
+    ASSERT_NE(frame->pos(), QPoint(0, 0));
+
+    QScreen* screen = QGuiApplication::primaryScreen();
+    emit screen->geometryChanged(screen->geometry());
+
+    EXPECT_EQ(frame->pos(), QPoint(0, 0));
+    EXPECT_EQ(frame->size(), QSize(1283, 732));
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(frame->mask().boundingRect(), QRect(2, 2, 1279, 728));
+    EXPECT_EQ(::SendMessage(frame, WM_DISPLAYCHANGE, 24, 0), 1);
+}
+
+TEST_F(AppStartTest, AResizeRenamesTheWindowInTheFirstTwoViewModesOnly) {
+    CTOLMARApp& app = StartApp();
+    CMainFrame* frame = app.GetMainWnd();
+    for (int mode : {1, 2, 3}) {
+        g_nViewMode = mode;
+        frame->setWindowTitle("other");
+        QResizeEvent resize(frame->size(), frame->size());
+        QApplication::sendEvent(frame, &resize);
+        EXPECT_EQ(frame->windowTitle(), mode == 3 ? "other" : "ORVEKR9Z") << mode;
+    }
+    g_nViewMode = 1;
+}
+
+TEST_F(AppStartTest, OnlyTheChineseOfChinaStartsInChinese) {
+    const struct {
+        QLocale locale;
+        int language;
+    } cases[] = {
+        {QLocale(QLocale::Chinese, QLocale::China), 1},
+        {QLocale(QLocale::Chinese, QLocale::Taiwan), 0},
+        {QLocale(QLocale::English, QLocale::UnitedStates), 0},
+        {QLocale(QLocale::German, QLocale::Germany), 0},
+    };
+    for (const auto& c : cases) {
+        g_nLanguage = 1 - c.language;
+        StartApp(c.locale);
+        EXPECT_EQ(g_nLanguage.load(), c.language) << c.locale.name().toStdString();
+    }
+}
+
+TEST_F(AppStartTest, TheDeviceAddressOverrideIsInForceAfterStart) {
+    qputenv(kDeviceAddressVariable, "127.0.0.1:9100");
+    StartApp();
+    EXPECT_EQ(g_strDeviceIp.Get(), "127.0.0.1");
+    EXPECT_EQ(g_nDevicePort.load(), 9100);
+    qunsetenv(kDeviceAddressVariable);
+    ResetDeviceAddress();
+}
+
+// --- The server switch at start ---------------------------------------------------------------
+
+TEST_F(AppStartTest, RegServerWritesTheDesktopEntryAndEndsWithoutAWindow) {
+    CTOLMARApp& reg = MakeApp("/RegServer");
+    EXPECT_FALSE(reg.InitInstance());
+    EXPECT_EQ(reg.GetMainWnd(), nullptr);
+    EXPECT_TRUE(VisibleWindows().isEmpty());
+    EXPECT_FALSE(reg.IsServerPartStarted());
+    EXPECT_EQ(reg.ExitInstance(), 0);
+
+    QFile entry(DesktopEntryFile());
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(entry.readAll());
+    EXPECT_TRUE(text.startsWith("[Desktop Entry]\n"));
+    EXPECT_TRUE(text.contains("\nType=Application\n"));
+    EXPECT_TRUE(text.contains("\nName=ORVEKR9Z\n"));
+    EXPECT_TRUE(text.contains("\nExec=" + QCoreApplication::applicationFilePath() + "\n"));
+    entry.close();
+
+    CTOLMARApp& unreg = MakeApp("-unregserver");
+    EXPECT_FALSE(unreg.InitInstance());
+    EXPECT_EQ(unreg.ExitInstance(), 0);
+    EXPECT_FALSE(QFile::exists(DesktopEntryFile()));
+    EXPECT_TRUE(VisibleWindows().isEmpty());
+
+    // Unregistering what is not registered is no failure.
+    CTOLMARApp& again = MakeApp("-UnRegServer");
+    EXPECT_FALSE(again.InitInstance());
+    EXPECT_EQ(again.ExitInstance(), 0);
+}
+
+TEST_F(AppStartTest, ASwitchFollowedByAnotherWordStartsNormally) {
+    CTOLMARApp& app = MakeApp("/RegServer extra");
+    EXPECT_TRUE(app.InitInstance());
+    EXPECT_NE(app.GetMainWnd(), nullptr);
+    EXPECT_FALSE(QFile::exists(DesktopEntryFile()));
+}
+
+TEST_F(AppStartTest, ARegistrationThatCannotBeWrittenEndsWithAFailureStatus) {
+    // The applications folder is a file, so no entry can be written into it.
+    QFile blocker(QDir(DataHome()).filePath("applications"));
+    ASSERT_TRUE(QDir().mkpath(DataHome()));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    CTOLMARApp& reg = MakeApp("/RegServer");
+    EXPECT_FALSE(reg.InitInstance());
+    EXPECT_EQ(reg.ExitInstance(), 1);
+    EXPECT_EQ(reg.GetMainWnd(), nullptr);
+}
+
+// --- Socket support ---------------------------------------------------------------------------
+
+TEST_F(AppStartTest, WithoutSocketSupportAWarningInTheSystemLanguageEndsTheProgram) {
+    const struct {
+        QLocale locale;
+        const char16_t* text;
+    } cases[] = {
+        {QLocale(QLocale::Chinese, QLocale::China), u"无法初始化网络套接字,程序将退出。"},
+        {QLocale(QLocale::English, QLocale::UnitedKingdom),
+         u"Network sockets could not be initialised. The program will close."},
+    };
+    for (const auto& c : cases) {
+        MessageBoxSeam seam([](CMessageBox&) { return IDOK; });
+        CTOLMARApp& app = MakeApp(QString(), c.locale);
+        app.m_socketInit = [] { return false; };
+        EXPECT_FALSE(app.InitInstance());
+        ASSERT_EQ(seam.seen.size(), 1u);
+        EXPECT_EQ(seam.seen[0].text, QString::fromUtf16(c.text));
+        EXPECT_EQ(seam.seen[0].code, kCaptionWarningChinese);
+        EXPECT_EQ(seam.seen[0].title, "警告");
+        EXPECT_EQ(seam.seen[0].type, MB_OK);
+        EXPECT_EQ(app.GetMainWnd(), nullptr);
+        EXPECT_EQ(app.ExitInstance(), 1);
+    }
+}
+
+// --- Link groups and the module ---------------------------------------------------------------
+
+TEST(LinkGroups, FindFreeLinkGroupGivesTheFirstGroupWithoutMembers) {
+    CTOLMARApp app;
+    auto& counts = app.LinkGroups().memberCounts;
+    EXPECT_EQ(app.FindFreeLinkGroup(), 0) << "all groups empty at start";
+    counts[0] = 1;
+    counts[1] = 3;
+    EXPECT_EQ(app.FindFreeLinkGroup(), 2);
+    counts.fill(1);
+    counts[11] = 0;
+    EXPECT_EQ(app.FindFreeLinkGroup(), 11);
+    counts[11] = 2;
+    EXPECT_EQ(app.FindFreeLinkGroup(), 0) << "every group has members";
+    counts[0] = 0;
+    counts[4] = 0;
+    EXPECT_EQ(app.FindFreeLinkGroup(), 0);
+    EXPECT_EQ(AfxGetApp(), &app);
+}
+
+TEST_F(AppStartTest, StartClearsTheLinkGroupTables) {
+    CTOLMARApp& app = MakeApp();
+    app.LinkGroups().editedFlags.fill(1);
+    app.LinkGroups().memberCounts.fill(2);
+    app.LinkGroups().inUse.fill(1);
+    app.LinkGroups().memberMasks.fill(0xFFF);
+    ASSERT_TRUE(app.InitInstance());
+    const LinkGroupTables& tables = app.LinkGroups();
+    for (int k = 0; k < 12; ++k) {
+        EXPECT_EQ(tables.editedFlags[k], 0);
+        EXPECT_EQ(tables.memberCounts[k], 0);
+        EXPECT_EQ(tables.inUse[k], 0);
+        EXPECT_EQ(tables.memberMasks[k], 0);
+    }
+}
+
+TEST(ComModule, LockAndUnlockCountTheApplicationLocks) {
+    CTOLMARModule module;
+    EXPECT_EQ(module.Lock(), 1);
+    EXPECT_EQ(module.Lock(), 1);
+    EXPECT_EQ(module.LockCount(), 2);
+    EXPECT_EQ(module.Unlock(), 0);
+    EXPECT_EQ(module.LockCount(), 1);
+    EXPECT_TRUE(module.RegisterClassObjects());
+}
