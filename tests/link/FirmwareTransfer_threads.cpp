@@ -348,3 +348,22 @@ TEST_F(FirmwareTransferTest, AnAttemptAtOnceReportsAnOpenLinkOrHandsOverToTheTim
     EXPECT_EQ(dialog.Messages()[0].lParam, 0);
     EXPECT_EQ(attempts, 1 + 21);
 }
+
+TEST_F(FirmwareTransferTest, ARemovalBeforeTheApplyAnswerLeavesTheTransferWaitingForTheUser) {
+    Build(0.05);
+    // The answer to HEXApply comes late; meanwhile the view learns that the device went away.
+    rig->device.QueueFault({FaultKind::Delay, 2000, Code(kHexApply)});
+    Start(Transport::Hid, McuOnlyFile(McuImage(48, 1)));
+    ASSERT_TRUE(rig->device.WaitForRequests(1, 5s));
+    g_bLinkOpen = 0; // the removal handling while the last code is HEXApply
+    EXPECT_EQ(g_nLastHexCode, kHexApply);
+    std::this_thread::sleep_for(400ms); // beyond the scaled HEXApply wait
+    EXPECT_EQ(rig->forgotten, 0);       // no pause and no reopening
+    EXPECT_EQ(view.Count(kMsgLinkLost), 0);
+    EXPECT_EQ(rig->device.RequestCount(), 1u);
+    EXPECT_TRUE(rig->link.IsThreadAlive());
+    // The user ends it.
+    rig->updateLink.CancelUpdateLink();
+    EXPECT_FALSE(rig->link.HasThread());
+    EXPECT_EQ(g_nStatus[kStatusFirmwareMode], 0);
+}
