@@ -1,8 +1,10 @@
+#include "AboutDlg.h"
 #include "AppStartFixture.h"
 #include "DocTemplate.h"
 #include "DrawingObjects.h"
 #include "KTV_Data.h"
 #include "MessageBoxSeam.h"
+#include "ModalSeam.h"
 #include "ParamImage.h"
 #include "SharedRoutines.h"
 #include "SpeakerTypeMenu.h"
@@ -294,4 +296,28 @@ TEST(ComModule, LockAndUnlockCountTheApplicationLocks) {
     EXPECT_EQ(module.Unlock(), 0);
     EXPECT_EQ(module.LockCount(), 1);
     EXPECT_TRUE(module.RegisterClassObjects());
+}
+
+TEST_F(AppStartTest, TheAboutCommandRunsTheAboutDialog) {
+    CTOLMARApp& app = StartApp();
+    EXPECT_FALSE(app.GetMainWnd()->windowIcon().isNull());
+    ScopedModalAnswerer answer([](const ModalRequest& request) {
+        EXPECT_NE(dynamic_cast<CAboutDlg*>(request.dialog), nullptr);
+        return IDOK;
+    });
+    app.OnAppAbout();
+    EXPECT_EQ(answer.Requests().size(), 1u);
+}
+
+TEST_F(AppStartTest, TheRecentFileListOfTheProfileIsKeptAcrossARun) {
+    CRegProfile profile("Software\\Local AppWizard-Generated Applications\\ORVEKR9Z");
+    profile.WriteProfileString("Recent File List", "File1", "/tmp/a.kvns");
+    profile.WriteProfileString("Recent File List", "File3", "/tmp/c.kvns");
+    profile.WriteProfileString("Recent File List", "File5", "/tmp/e.kvns"); // beyond the four
+    CTOLMARApp& app = StartApp();
+    EXPECT_EQ(app.RecentFiles(), QStringList({"/tmp/a.kvns", "/tmp/c.kvns"}));
+    EXPECT_EQ(app.ExitInstance(), 0);
+    EXPECT_EQ(profile.GetProfileString("Recent File List", "File1"), "/tmp/a.kvns");
+    EXPECT_EQ(profile.GetProfileString("Recent File List", "File2"), "/tmp/c.kvns");
+    EXPECT_TRUE(profile.GetProfileString("Recent File List", "File3").isEmpty());
 }
