@@ -9,6 +9,6 @@ class QObject;
 // close its windows as when the user closes them.
 //
 // InstallTerminationHandler routes those signals to onTerminate, called on the thread of `context`
-// (whose event loop must run) once per signal received. Call once, after the QCoreApplication
-// exists; a second call replaces the handler. The handler ends with `context`.
+// (whose event loop must run) once per signal received. Call once per program, after the
+// QCoreApplication exists; the handler ends with `context`.
 void InstallTerminationHandler(QObject* context, std::function<void()> onTerminate);
