@@ -1,6 +1,7 @@
 #include "AfxMessageBox.h"
 #include "ButtonRadio.h"
 #include "ConnectDlg.h"
+#include "GrabFile.h"
 #include "LinkState.h"
 #include "ModalSeam.h"
 #include "SerialPort.h"
@@ -202,7 +203,7 @@ TEST_F(ConnectDlgTest, LooksLikeALightDialogInBothLanguages) {
         dlg.Create();
         dlg.show();
         const QImage image = dlg.grab().toImage();
-        image.save(QStringLiteral("connect_dlg_%1.png").arg(language ? "zh" : "en"));
+        SaveGrab(image, QStringLiteral("connect_dlg_%1.png").arg(language ? "zh" : "en"));
         EXPECT_EQ(image.size(), QSize(333, 210));
         EXPECT_EQ(image.pixelColor(4, 4), QColor(227, 228, 238));
         EXPECT_EQ(image.pixelColor(image.width() - 4, image.height() - 4), QColor(227, 228, 238));

@@ -1,5 +1,6 @@
 #include "DisplayDlg.h"
 #include "FontStatic.h"
+#include "GrabFile.h"
 #include "GradientProgressCtrl.h"
 #include "LinkState.h"
 #include "WaitUntil.h"
@@ -187,7 +188,7 @@ TEST_F(DisplayDlgTest, PictureShowsTheLabelOverTheLightGround) {
         display.ShowTransmission(CDisplayDlg::kOwnerView);
         QCoreApplication::processEvents();
         const QImage image = display.grab().toImage();
-        image.save(QString("DisplayDlg_%1.png").arg(language ? "zh" : "en"));
+        SaveGrab(image, QString("DisplayDlg_%1.png").arg(language ? "zh" : "en"));
         EXPECT_EQ(image.pixelColor(2, 2), QColor(229, 229, 229));
         const QRect bar = display.GetProgressBar()->geometry();
         EXPECT_NE(image.pixelColor(bar.left() + 5, bar.center().y()), QColor(229, 229, 229));

@@ -1,3 +1,4 @@
+#include "GrabFile.h"
 #include "LinkState.h"
 #include "LockDataDlg.h"
 #include "WidgetApplication.h"
@@ -94,7 +95,7 @@ TEST(LockDataDlg, LooksLikeALightDialog) {
         monitor.AppendWriteLog("78 78 78 EE A2 01 00 09 04 00 00 00 00 00 0F AA", 1, 1);
         monitor.AppendReadLog("78 78 78 EE 53 01 00 09 04 00 00 00 0B 00 57 4E 55 53", 1, 1);
         const QImage image = monitor.grab().toImage();
-        image.save(QStringLiteral("lock_data_dlg_%1.png").arg(language ? "zh" : "en"));
+        SaveGrab(image, QStringLiteral("lock_data_dlg_%1.png").arg(language ? "zh" : "en"));
         EXPECT_EQ(image.pixelColor(3, 3), QColor(227, 228, 238));
         // The logs are white fields with text in them.
         const QRect write = monitor.GetDlgItem(CLockDataDlg::IDC_EDIT_WRITE)->geometry();

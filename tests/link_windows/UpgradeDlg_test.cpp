@@ -2,6 +2,7 @@
 #include "DrawingObjects.h"
 #include "FirmwareFiles.h"
 #include "FirmwareRig.h"
+#include "GrabFile.h"
 #include "GradientProgressCtrl.h"
 #include "LinkState.h"
 #include "MessageRecorder.h"
@@ -163,7 +164,7 @@ TEST_P(UpgradeDlgLanguage, ShowsTheUpperRowWithTheTextsOfTheLanguage) {
     dlg->ShowBar(40, 100);
     QCoreApplication::processEvents();
     const QImage grab = dlg->grab().toImage();
-    grab.save(QStringLiteral("UpgradeDlg_%1.png").arg(c.language == 1 ? "zh" : "en"));
+    SaveGrab(grab, QStringLiteral("UpgradeDlg_%1.png").arg(c.language == 1 ? "zh" : "en"));
     EXPECT_EQ(grab.pixelColor(3, grab.height() - 3), kDialogBackColor);
     const QRect tipRect = tip->geometry();
     bool red = false;
