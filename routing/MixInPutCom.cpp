@@ -1,0 +1,4 @@
+#include "MixInPutCom.h"
+
+CMixInPutCom::CMixInPutCom(QWidget* parent)
+    : CPanelDialog({IDD, 7, QSize(995, 564), {}, {}}, parent) {}
