@@ -3,7 +3,7 @@
 #include "DrawingObjects.h"
 #include "Settings.h"
 
-CTOLMARView::CTOLMARView(QWidget* parent) : QWidget(parent) {
+CTOLMARView::CTOLMARView(QWidget* parent) : CWnd<QWidget>(parent) {
     // The firmware-update dialog starts in the documents folder until the settings say otherwise.
     m_szFolders[kUpdateFolder] = Settings::DocumentsFolder();
     // The dialog background until the view's own artwork is drawn.
@@ -11,6 +11,9 @@ CTOLMARView::CTOLMARView(QWidget* parent) : QWidget(parent) {
     palette.setColor(QPalette::Window, kDialogBackColor);
     setPalette(palette);
     setAutoFillBackground(true);
+    CreateLink();
 }
 
-CTOLMARView::~CTOLMARView() = default;
+CTOLMARView::~CTOLMARView() {
+    DestroyLink();
+}

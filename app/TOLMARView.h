@@ -1,12 +1,25 @@
 #pragma once
 
 #include "MsgBox.h"
+#include "Wnd.h"
 
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
 
+class CDisplayDlg;
+class CKTVCommand;
+class CCommLink;
 class CKTV_Data;
+class CMachinePresetServices;
+class CNet_Socket;
+class CSendData;
+class HidPort;
+struct LinkTimings;
 class CTOLMARDoc;
 
 // The program's one main view. It owns what lives as long as the program: the panels, the device
@@ -14,7 +27,9 @@ class CTOLMARDoc;
 //   TOLMARView.cpp           construction and destruction
 //   TOLMARView_Settings.cpp  the registry settings
 //   TOLMARView_Document.cpp  the document, its parameter set and the first update
-class CTOLMARView : public QWidget {
+//   TOLMARView_Link.cpp      the device link's members, the hold-off and the progress window
+//   TOLMARView_Senders.cpp   the command senders and the whole-data transfers
+class CTOLMARView : public CWnd<QWidget> {
 public:
     // The folder slots of the file dialogs, in the order of m_szFolders. The registry operations
     // name a slot by its kind, slot + 1.
@@ -71,7 +86,95 @@ public:
     // Empties the "USB" key of the devices that running copies hold.
     void ClearRememberedUsbDevices();
 
+    // --- Device link (TOLMARView_Link.cpp) ----------------------------------------------------
+    // The hold-off after bulk changes: status word 40 := 1 until timer 9999 fires 1500 ms after
+    // the last start.
+    static constexpr UINT kHoldOffTimer = 9999;
+    static constexpr int kHoldOffMs = 1500;
+    // Posted by the link's progress target: the progress window's bar moves to wParam.
+    static constexpr UINT kMsgTransferPos = WM_USER + 0x7F01;
+
+    // Builds the link anew (reply parser and send queue, TCP socket, HID port, communication
+    // thread) on this HID port with these timings; only while no communication thread runs.
+    void SetLinkTransports(std::unique_ptr<HidPort> hid, const LinkTimings& timings);
+    CKTVCommand& GetKTVCommand();
+    CCommLink& GetCommLink();
+    CNet_Socket& GetNetSocket();
+    HidPort& GetHidPort();
+    int IsConnected() const { return m_bConnected; }
+    void SetConnected(int connected) { m_bConnected = connected; }
+    int GetSeqCount() const { return m_nSeqCount; }
+    void SetSeqCount(int count) { m_nSeqCount = count; }
+    // The machine-preset services (file choice, the machine-preset dialog); none means the
+    // choice is cancelled and no machine-preset dialog is open.
+    void SetMachinePresetServices(CMachinePresetServices* services) { m_pPresets = services; }
+    int ChooseWholeMachineFileCmd();
+    // The progress window, created hidden with the view's windows; nullptr before.
+    void CreateDisplayDlg();
+    CDisplayDlg* GetDisplayDlg() const;
+    void StartHoldOff();
+
+    LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    void OnTimer(UINT id) override;
+
+    // --- Command senders and whole-data transfer (TOLMARView_Senders.cpp) --------------------
+    void SendCommand(int code, int argument);
+    void SetHoldOff(int restore);
+    void SendOutputTypes(int n, int mode);
+    void SendPresetSelect(int slot);
+    void SetSystemDataPending(int flag);
+    void SetSourceSetPending(int flag);
+    void NoOpSetting() {}
+    void ShowConnectionFailure();
+    void ShowUsbConnectionFailure();
+    void RequestSystemData(int full);
+    void RequestSlotChannels(int slot, int flag);
+    int ReadWholeMachineFromDevice();
+    void SendWholeMachine();
+    void SendCurrentToSlot(int slot, int fromModel);
+    void SendOutputChannelLocked(int n);
+    void SendOutputChannel(int n);
+    void SendInputChannelMuted(int n);
+    void SendOutputGeneralMuted(int n);
+    void ResetProgressRange();
+    int BrowseUpdateFile();
+
 private:
+    struct LinkParts;
+    // Out of line, so that the view's other sources need not know the link's types.
+    struct LinkDeleter {
+        void operator()(LinkParts* link) const;
+    };
+    struct DisplayDeleter {
+        void operator()(CDisplayDlg* display) const;
+    };
+    // Builds the link on the system's HID devices with the working timings (construction).
+    void CreateLink();
+    // Stops the communication thread, then deletes the link and the progress window.
+    void DestroyLink();
+    // How the last record of a bulk sequence is marked: its reply ends a read-back or a write.
+    // The numbered forms give it the next number; the others the counter's value, unadvanced.
+    enum class LastMark { None, Read, ReadNumbered, Send, SendNumbered };
+    using RecordFrame = std::function<std::unique_ptr<CSendData>(int dataClass, int channel)>;
+    void Queue(std::unique_ptr<CSendData> message);
+    void QueueNumbered(std::unique_ptr<CSendData> message);
+    void QueueLast(std::unique_ptr<CSendData> message, LastMark mark);
+    // The transfer marker (system item 97): start 1 or end 0 of a slot's records.
+    void QueueMarker(int start, int slot);
+    // System items written from the blocks, unnumbered.
+    void QueueItems(std::initializer_list<int> items);
+    // The 4 music-input records, then the 12 output records, numbered; the last one marked.
+    void QueueRecords(const RecordFrame& frame, LastMark mark);
+    void SetTransferRange(int upper);
+    void ShowTransmission(int owner);
+
+    std::unique_ptr<LinkParts, LinkDeleter> m_pLink;
+    int m_bConnected = 0;
+    int m_nSeqCount = 0;
+    uint8_t m_bySavedSystemByte = 0; // byte 6 of system_data while the hold-off write runs
+    int m_nSavedOn = 0;              // an input's or output's on value while it is resent muted
+    CMachinePresetServices* m_pPresets = nullptr;
+    std::unique_ptr<CDisplayDlg, DisplayDeleter> m_pDisplayDlg;
     CTOLMARDoc* m_pDocument = nullptr;
     CKTV_Data* m_pData = nullptr;
     std::array<QString, kFolderCount> m_szFolders;

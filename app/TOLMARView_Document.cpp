@@ -7,4 +7,5 @@ void CTOLMARView::AttachDocumentData() {
 
 void CTOLMARView::OnInitialUpdate() {
     AttachDocumentData();
+    CreateDisplayDlg();
 }

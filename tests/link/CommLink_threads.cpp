@@ -5,6 +5,7 @@
 #include "LinkGlobals.h"
 #include "MessageRecorder.h"
 #include "ModelFrameBuilders.h"
+#include "ScaledLinkTimings.h"
 #include "TcpServer.h"
 #include "WaitUntil.h"
 
@@ -25,25 +26,6 @@ using devsim::Request;
 namespace {
 
 enum class Transport { Tcp, Hid };
-
-LinkTimings TestTimings() {
-    LinkTimings t;
-    t.eventWait = 200ms;
-    t.noLinkPause = 10ms;
-    t.usbReportWait = 300ms;
-    t.usbReplyDeadline = 1000ms;
-    t.usbLostPause = 1ms;
-    t.confirmReportWait = 2000ms;
-    t.confirmDeadline = 2000ms;
-    t.confirmSendPause = 40ms;
-    t.confirmEndPause = 10ms;
-    t.netConnectTimeout = 500ms;
-    t.netSendTimeout = 300ms;
-    t.netReceiveTimeout = 150ms;
-    t.netReconnectPause = 40ms;
-    t.netReplyLimit = 400ms;
-    return t;
-}
 
 bool IsItemRead(const Request& r, int item) {
     return r.command == kCommandRead && r.dataClass == kClassSystem && r.channel == item;
@@ -153,7 +135,7 @@ protected:
     }
 
     Transport transport = Transport::Tcp;
-    LinkTimings timings = TestTimings();
+    LinkTimings timings = ScaledLinkTimings();
     std::atomic<bool> onDeviceSubnet{true};
     std::atomic<bool> slowPing{false};
     std::atomic<int> pings{0};

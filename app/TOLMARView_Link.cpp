@@ -1,0 +1,127 @@
+#include "TOLMARView.h"
+
+#include "CommThread.h"
+#include "DisplayDlg.h"
+#include "Frames.h"
+#include "GradientProgressCtrl.h"
+#include "HidPort.h"
+#include "KTVCommand.h"
+#include "KTV_Data.h"
+#include "LinkState.h"
+#include "MachinePresetServices.h"
+#include "ModelFrameBuilders.h"
+#include "Net_Socket.h"
+
+// The link the view owns. The parser moves the progress window's bar from the communication
+// thread: it only posts the position to the view, which moves the bar on the user-interface
+// thread, so nothing on that thread ever touches a window (or one already deleted).
+struct CTOLMARView::LinkParts : public CProgressTarget {
+    LinkParts(CTOLMARView* view, std::unique_ptr<HidPort> hidPort, const LinkTimings& timings)
+        : m_view(view), hid(std::move(hidPort)), socket(timings),
+          comm(parser, socket, *hid, timings) {
+        InstallModelFrameBuilders();
+        parser.SetProgressTarget(this);
+        comm.SetChangeProvider([view] {
+            if (CKTV_Data* data = view->GetData()) return data->SendNextChange();
+            return FrameSink::BuildParamFrame(kClassStatusRequest, 0, 0);
+        });
+    }
+    ~LinkParts() override {
+        comm.StopCommThread(0);
+        parser.SetProgressTarget(nullptr);
+    }
+
+    void SetTransferPos(int pos) override {
+        ::PostMessage(m_view, kMsgTransferPos, static_cast<WPARAM>(pos), 0);
+    }
+    void FirmwareReply(const CSendData&, int) override {}
+    void UpdateFinished() override {}
+
+    CTOLMARView* m_view;
+    CKTVCommand parser;
+    std::unique_ptr<HidPort> hid;
+    CNet_Socket socket;
+    CCommLink comm; // last: its thread stops before the parts it uses go
+};
+
+void CTOLMARView::LinkDeleter::operator()(LinkParts* link) const {
+    delete link;
+}
+
+void CTOLMARView::DisplayDeleter::operator()(CDisplayDlg* display) const {
+    delete display;
+}
+
+void CTOLMARView::SetLinkTransports(std::unique_ptr<HidPort> hid, const LinkTimings& timings) {
+    m_pLink.reset();
+    m_pLink.reset(new LinkParts(this, std::move(hid), timings));
+}
+
+CKTVCommand& CTOLMARView::GetKTVCommand() {
+    return m_pLink->parser;
+}
+
+CCommLink& CTOLMARView::GetCommLink() {
+    return m_pLink->comm;
+}
+
+CNet_Socket& CTOLMARView::GetNetSocket() {
+    return m_pLink->socket;
+}
+
+HidPort& CTOLMARView::GetHidPort() {
+    return *m_pLink->hid;
+}
+
+void CTOLMARView::CreateLink() {
+    SetLinkTransports(std::make_unique<HidApiPort>(), LinkTimings{});
+}
+
+void CTOLMARView::DestroyLink() {
+    // The communication thread ends before anything it reports to goes.
+    m_pLink.reset();
+    m_pDisplayDlg.reset();
+}
+
+int CTOLMARView::ChooseWholeMachineFileCmd() {
+    return m_pPresets ? m_pPresets->ChooseWholeMachineFileCmd() : 0;
+}
+
+void CTOLMARView::CreateDisplayDlg() {
+    if (m_pDisplayDlg) return;
+    m_pDisplayDlg.reset(new CDisplayDlg(this));
+    m_pDisplayDlg->SetPresetDialogLookup(
+        [this]() -> QWidget* { return m_pPresets ? m_pPresets->MachinePresetDialog() : nullptr; });
+    m_pDisplayDlg->HideTransmission();
+}
+
+CDisplayDlg* CTOLMARView::GetDisplayDlg() const {
+    return m_pDisplayDlg.get();
+}
+
+void CTOLMARView::ShowTransmission(int owner) {
+    if (m_pDisplayDlg) m_pDisplayDlg->ShowTransmission(owner);
+}
+
+void CTOLMARView::SetTransferRange(int upper) {
+    if (!m_pDisplayDlg) return;
+    m_pDisplayDlg->GetProgressBar()->SetRange(0, upper);
+    m_pDisplayDlg->GetProgressBar()->SetPos(0);
+}
+
+void CTOLMARView::StartHoldOff() {
+    g_nStatus[kStatusHoldOff] = 1;
+    SetTimer(kHoldOffTimer, kHoldOffMs);
+}
+
+LRESULT CTOLMARView::OnMessage(UINT msg, WPARAM wParam, LPARAM /*lParam*/) {
+    if (msg == kMsgTransferPos && m_pDisplayDlg)
+        m_pDisplayDlg->GetProgressBar()->SetPos(static_cast<int>(wParam));
+    return 0;
+}
+
+void CTOLMARView::OnTimer(UINT id) {
+    if (id != kHoldOffTimer) return;
+    KillTimer(kHoldOffTimer);
+    g_nStatus[kStatusHoldOff] = 0;
+}

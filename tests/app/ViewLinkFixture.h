@@ -1,0 +1,156 @@
+#pragma once
+
+// The main view with its device link connected to the device emulator, over a loopback TCP port
+// or the in-process HID port, with the link's time-outs scaled down. The fixture connects the
+// link itself: it opens the transport, marks the view connected and starts the thread.
+
+#include "CommThread.h"
+#include "DevsimHidPort.h"
+#include "DisplayDlg.h"
+#include "Frames.h"
+#include "KTVCommand.h"
+#include "LinkState.h"
+#include "MachinePresetServices.h"
+#include "MessageRecorder.h"
+#include "ModelLock.h"
+#include "Net_Socket.h"
+#include "ParamImage.h"
+#include "ScaledLinkTimings.h"
+#include "TOLMARDoc.h"
+#include "TOLMARView.h"
+#include "TcpServer.h"
+#include "WidgetApplication.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+enum class Transport { Tcp, Hid };
+
+// The machine-preset services as a test double: the file choice answers `choose`.
+class FakePresetServices : public CMachinePresetServices {
+public:
+    int ChooseWholeMachineFileCmd() override {
+        ++choices;
+        return choose;
+    }
+    QWidget* MachinePresetDialog() override { return dialog; }
+    int choose = 1;
+    int choices = 0;
+    QWidget* dialog = nullptr;
+};
+
+// One queued message as the tests look at it.
+struct Queued {
+    std::vector<uint8_t> frame;
+    int seq;
+    int lastRead;
+    int lastSend;
+    int confirm;
+    int Command() const { return frame[kFrameCommand]; }
+    int Slot() const { return frame[kFrameSlot]; }
+    int Class() const { return frame[kFrameClass]; }
+    int Channel() const { return frame[kFrameChannel]; }
+    int Unit() const { return frame[kFrameUnit]; }
+    uint8_t Payload(int i) const { return frame[static_cast<size_t>(kFramePayload + i)]; }
+    bool IsItem(uint8_t command, int item, int slot = 0) const {
+        return Command() == command && Class() == kClassSystem && Channel() == item &&
+               Slot() == slot;
+    }
+};
+
+inline void ResetViewLinkGlobals() {
+    for (auto& word : g_nStatus)
+        word = 0;
+    for (auto* flag :
+         {&g_nLinkType, &g_bLinkOpen, &g_bNetReady, &g_bAutoSend, &g_bTransfer, &g_bUpdateAbort})
+        *flag = 0;
+    g_bChangedSinceRecall = 0;
+    g_nLanguage = 0;
+}
+
+class ViewLinkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetViewLinkGlobals();
+        InitAllData();
+        doc = std::make_unique<CTOLMARDoc>();
+        view = std::make_unique<CTOLMARView>();
+        view->resize(600, 400);
+        view->show();
+        view->SetLinkTransports(std::make_unique<devsim::DevsimHidPort>(device),
+                                ScaledLinkTimings());
+        view->SetDocument(doc.get());
+        view->SetMachinePresetServices(&presets);
+        view->OnInitialUpdate();
+        ASSERT_TRUE(server.Start(0));
+        g_strDeviceIp.Set(QStringLiteral("127.0.0.1"));
+        g_nDevicePort = server.Port();
+    }
+    void TearDown() override {
+        view->GetCommLink().StopCommThread(1);
+        view->GetCommLink().CloseUsbDevice();
+        view->GetNetSocket().Close();
+        view.reset();
+        server.Stop();
+        ResetDeviceAddress();
+        ResetViewLinkGlobals();
+    }
+
+    // Opens the transport and marks the view connected; the thread is not started.
+    bool OpenLink(Transport transport) {
+        if (transport == Transport::Tcp) {
+            view->GetNetSocket().SetReachable(1);
+            if (!view->GetNetSocket().Connect()) return false;
+            g_nLinkType = kLinkWifi;
+            g_bNetReady = 1;
+        } else {
+            g_nLinkType = kLinkUsb;
+            if (!view->GetCommLink().OpenUsbDevice(devsim::DevsimHidPort::kPath)) return false;
+        }
+        view->SetSeqCount(0);
+        view->SetConnected(1);
+        return true;
+    }
+    // A connection: the ready probe and the version request, then the thread.
+    bool Connect(Transport transport) {
+        if (!OpenLink(transport)) return false;
+        {
+            ModelGuard guard(ModelLock());
+            view->RequestSystemData(0);
+        }
+        view->GetCommLink().StartCommThread();
+        return recorder.WaitFor(kMsgDeviceVersion);
+    }
+
+    // Takes every queued message off the queue (no thread may run).
+    std::vector<Queued> TakeQueue() {
+        std::vector<Queued> out;
+        CKTVCommand& parser = view->GetKTVCommand();
+        while (CSendData* head = parser.GetQueueHead()) {
+            out.push_back({{head->GetData(), head->GetData() + head->GetLength()},
+                           head->GetSeq(),
+                           head->GetLastRead(),
+                           head->GetLastSend(),
+                           head->GetConfirm()});
+            parser.PopHead();
+        }
+        return out;
+    }
+
+    // Messages numbered `msg` with their parameters.
+    std::vector<MessageRecorder::Message> Received(UINT msg) const {
+        std::vector<MessageRecorder::Message> out;
+        for (const auto& m : recorder.Messages())
+            if (m.msg == msg) out.push_back(m);
+        return out;
+    }
+
+    MessageRecorder recorder;
+    devsim::Device device;
+    devsim::TcpServer server{device};
+    FakePresetServices presets;
+    std::unique_ptr<CTOLMARDoc> doc;
+    std::unique_ptr<CTOLMARView> view;
+};
