@@ -663,7 +663,7 @@ LRESULT CGridCtrl::SendMessageToParent(int nRow, int nCol, int nMessage) {
     if (!m_hasWindow || !owner) return 0;
     GridNotify notify;
     notify.hdr.hwndFrom = this;
-    notify.hdr.idFrom = static_cast<WPARAM>(GetDlgCtrlID());
+    notify.hdr.idFrom = static_cast<UINT>(GetDlgCtrlID());
     notify.hdr.code = nMessage;
     notify.iRow = nRow;
     notify.iColumn = nCol;

@@ -2,6 +2,7 @@
 
 #include "DrawTextFlags.h"
 #include "GridCell.h"
+#include "VirtualKeys.h"
 #include "Wnd.h"
 
 #include <QAbstractScrollArea>
@@ -68,9 +69,6 @@ constexpr UINT ID_EDIT_COPY = 57634;
 constexpr UINT ID_EDIT_CUT = 57635;
 constexpr UINT ID_EDIT_PASTE = 57637;
 constexpr UINT ID_EDIT_SELECT_ALL = 57642;
-
-// The control id of the in-place editor.
-constexpr UINT IDC_INPLACE_CONTROL = 8;
 
 // The auto-scroll timer's id.
 constexpr UINT GRID_AUTOSCROLL_TIMER = 513;

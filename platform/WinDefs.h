@@ -44,13 +44,6 @@ constexpr UINT WM_MOUSEHOVER = 0x02A1;
 constexpr UINT WM_MOUSELEAVE = 0x02A3;
 constexpr UINT WM_USER = 0x0400;
 
-// The header of a WM_NOTIFY record (lParam points to it; wParam is the sender's control id).
-struct NMHDR {
-    QObject* hwndFrom = nullptr;
-    WPARAM idFrom = 0;
-    int code = 0;
-};
-
 // Scroll bars and the scroll codes of WM_HSCROLL / WM_VSCROLL (low word of wParam).
 constexpr int SB_HORZ = 0;
 constexpr int SB_VERT = 1;
@@ -69,25 +62,6 @@ constexpr unsigned SB_LEFT = 6;
 constexpr unsigned SB_BOTTOM = 7;
 constexpr unsigned SB_RIGHT = 7;
 constexpr unsigned SB_ENDSCROLL = 8;
-
-// Virtual-key codes (wParam of WM_KEYDOWN).
-constexpr UINT VK_LBUTTON = 0x01;
-constexpr UINT VK_BACK = 0x08;
-constexpr UINT VK_TAB = 0x09;
-constexpr UINT VK_RETURN = 0x0D;
-constexpr UINT VK_SHIFT = 0x10;
-constexpr UINT VK_CONTROL = 0x11;
-constexpr UINT VK_ESCAPE = 0x1B;
-constexpr UINT VK_PRIOR = 0x21;
-constexpr UINT VK_NEXT = 0x22;
-constexpr UINT VK_END = 0x23;
-constexpr UINT VK_HOME = 0x24;
-constexpr UINT VK_LEFT = 0x25;
-constexpr UINT VK_UP = 0x26;
-constexpr UINT VK_RIGHT = 0x27;
-constexpr UINT VK_DOWN = 0x28;
-constexpr UINT VK_INSERT = 0x2D;
-constexpr UINT VK_DELETE = 0x2E;
 
 // Notification code of a button click (high word of WM_COMMAND's wParam).
 constexpr unsigned BN_CLICKED = 0;
