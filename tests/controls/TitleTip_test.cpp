@@ -12,6 +12,7 @@ class TipParent : public ControlPanel {
 public:
     TipParent() {
         setFocusPolicy(Qt::StrongFocus);
+        setMouseTracking(true); // as every window of the program
         ShowActive();
         setFocus();
     }
