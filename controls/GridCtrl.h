@@ -462,11 +462,17 @@ private:
     void RemoveCells(int nRow, int nFromCol, int nToCol);
     void KeyScroll(UINT nChar, bool bShift, bool bChangeLine);
     void ScrollFromBar(int nBar, int action);
+    void ScrollAlong(int nBar, UINT nSBCode);
     bool CtrlDown() const;
+    bool IsSecondPressOfDoubleClick(const QMouseEvent* event) const;
     bool ShiftDown() const;
 
     bool m_hasWindow = false;
     bool m_hasCapture = false;
+    quint64 m_lastLeftPressTime = 0;
+    QPoint m_lastLeftPressPoint;
+    bool m_leftReleasedSincePress = false;
+    bool m_doubleClickTaken = false;
     Qt::KeyboardModifiers m_keyModifiers;
 };
 

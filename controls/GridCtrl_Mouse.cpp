@@ -7,9 +7,12 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QMouseEvent>
+#include <QStyleHints>
 #include <QWheelEvent>
 #include <numeric>
+#include <utility>
 
 // The grid's sizes, visibility, mouse buttons, wheel and context menu.
 
@@ -245,24 +248,47 @@ bool CGridCtrl::InvalidateCellRect(const GridCellRange& range) {
 
 // --- Mouse events -----------------------------------------------------------------------------
 
+// A second left press soon after a first one at about the same place is the double click
+// (WM_LBUTTONDBLCLK in place of WM_LBUTTONDOWN); the toolkit's own double-click event that
+// follows it is then dropped. A double-click event without that press is taken as it comes.
+bool CGridCtrl::IsSecondPressOfDoubleClick(const QMouseEvent* event) const {
+    const QPoint moved = event->position().toPoint() - m_lastLeftPressPoint;
+    return m_leftReleasedSincePress &&
+           event->timestamp() - m_lastLeftPressTime <
+               static_cast<quint64>(QGuiApplication::styleHints()->mouseDoubleClickInterval()) &&
+           moved.manhattanLength() < QApplication::startDragDistance();
+}
+
 void CGridCtrl::mousePressEvent(QMouseEvent* event) {
-    m_lastMousePoint = event->position().toPoint();
-    if (event->button() == Qt::LeftButton)
-        OnLButtonDown(KeyFlags(event), event->position().toPoint());
-    else if (event->button() == Qt::RightButton)
+    const QPoint point = event->position().toPoint();
+    m_lastMousePoint = point;
+    if (event->button() == Qt::LeftButton) {
+        const bool second = IsSecondPressOfDoubleClick(event);
+        m_lastLeftPressTime = second ? 0 : event->timestamp();
+        m_lastLeftPressPoint = point;
+        m_leftReleasedSincePress = false;
+        m_doubleClickTaken = second;
+        if (second)
+            OnLButtonDblClk(KeyFlags(event), point);
+        else
+            OnLButtonDown(KeyFlags(event), point);
+    } else if (event->button() == Qt::RightButton)
         OnRButtonDown(KeyFlags(event), event->position().toPoint());
     event->accept();
 }
 
 void CGridCtrl::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton) {
+        m_leftReleasedSincePress = true;
         OnLButtonUp(KeyFlags(event), event->position().toPoint());
+    }
     event->accept();
 }
 
 void CGridCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton && !std::exchange(m_doubleClickTaken, false))
         OnLButtonDblClk(KeyFlags(event), event->position().toPoint());
+    m_leftReleasedSincePress = false;
     event->accept();
 }
 

@@ -218,31 +218,34 @@ GridCellId CGridCtrl::GetTopleftNonFixedCell() const {
     return {row, col};
 }
 
+namespace {
+
+// Adds the sizes from `first` on to `edge` until it reaches `limit` or the sizes run out; the
+// last index added.
+template <class SizeOf> int Reach(int first, int count, int& edge, int limit, SizeOf sizeOf) {
+    int last = first;
+    for (int i = first; i < count; ++i) {
+        last = i;
+        edge += sizeOf(i);
+        if (edge >= limit) break;
+    }
+    return last;
+}
+
+} // namespace
+
 GridCellRange CGridCtrl::GetVisibleNonFixedCellRange(QRect* pRect) const {
     const QRect client = GetClientRect();
     const GridCellId topLeft = GetTopleftNonFixedCell();
-
     int bottom = GetFixedRowHeight();
-    int maxRow = topLeft.row;
-    for (int row = topLeft.row; row < m_rowCount; ++row) {
-        maxRow = row;
-        bottom += GetRowHeight(row);
-        if (bottom >= client.bottom()) {
-            bottom = client.bottom();
-            break;
-        }
-    }
+    const int maxRow = Reach(topLeft.row, m_rowCount, bottom, client.height(),
+                             [this](int i) { return GetRowHeight(i); });
     int right = GetFixedColumnWidth();
-    int maxCol = topLeft.col;
-    for (int col = topLeft.col; col < m_colCount; ++col) {
-        maxCol = col;
-        right += GetColumnWidth(col);
-        if (right >= client.right()) {
-            right = client.right();
-            break;
-        }
-    }
-    if (pRect) *pRect = QRect(QPoint(0, 0), QPoint(right, bottom));
+    const int maxCol = Reach(topLeft.col, m_colCount, right, client.width(),
+                             [this](int i) { return GetColumnWidth(i); });
+    // (0, 0) to the visible edges, Windows-style: width and height are the right and bottom.
+    if (pRect)
+        *pRect = QRect(0, 0, std::min(right, client.width()), std::min(bottom, client.height()));
     return {topLeft.row, topLeft.col, std::min(maxRow, m_rowCount - 1),
             std::min(maxCol, m_colCount - 1)};
 }
@@ -250,23 +253,14 @@ GridCellRange CGridCtrl::GetVisibleNonFixedCellRange(QRect* pRect) const {
 GridCellRange CGridCtrl::GetUnobstructedNonFixedCellRange() const {
     const QRect client = GetClientRect();
     const GridCellId topLeft = GetTopleftNonFixedCell();
-
     int bottom = GetFixedRowHeight();
-    int maxRow = topLeft.row;
-    for (int row = topLeft.row; row < m_rowCount; ++row) {
-        maxRow = row;
-        bottom += GetRowHeight(row);
-        if (bottom >= client.bottom()) break;
-    }
-    if (maxRow > 0 && bottom > client.bottom()) --maxRow;
+    int maxRow = Reach(topLeft.row, m_rowCount, bottom, client.height(),
+                       [this](int i) { return GetRowHeight(i); });
+    if (maxRow > 0 && bottom > client.height()) --maxRow;
     int right = GetFixedColumnWidth();
-    int maxCol = topLeft.col;
-    for (int col = topLeft.col; col < m_colCount; ++col) {
-        maxCol = col;
-        right += GetColumnWidth(col);
-        if (right >= client.right()) break;
-    }
-    if (maxCol > 0 && right > client.right()) --maxCol;
+    int maxCol = Reach(topLeft.col, m_colCount, right, client.width(),
+                       [this](int i) { return GetColumnWidth(i); });
+    if (maxCol > 0 && right > client.width()) --maxCol;
     return {topLeft.row, topLeft.col, std::min(maxRow, m_rowCount - 1),
             std::min(maxCol, m_colCount - 1)};
 }

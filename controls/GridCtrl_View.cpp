@@ -350,121 +350,67 @@ void CGridCtrl::ScrollFromBar(int nBar, int action) {
 }
 
 void CGridCtrl::OnVScroll(UINT nSBCode) {
+    ScrollAlong(SB_VERT, nSBCode);
+}
+
+void CGridCtrl::OnHScroll(UINT nSBCode) {
+    ScrollAlong(SB_HORZ, nSBCode);
+}
+
+// One scroll bar's handling: the vertical bar moves by rows below the fixed rows, the horizontal
+// one by columns right of the fixed columns (the SB_ line, page and end codes share their
+// numbers between the two bars).
+void CGridCtrl::ScrollAlong(int nBar, UINT nSBCode) {
     if (!hasFocus() && m_hasWindow) setFocus(Qt::OtherFocusReason);
     HideTitleTip();
-    const int pos = GetScrollPos32(SB_VERT);
+    const bool vert = nBar == SB_VERT;
+    const int pos = GetScrollPos32(nBar);
     const GridCellId topLeft = GetTopleftNonFixedCell();
+    const int first = vert ? topLeft.row : topLeft.col;
+    const int fixedCount = vert ? m_fixedRowCount : m_fixedColCount;
+    const int fixedSize = vert ? GetFixedRowHeight() : GetFixedColumnWidth();
     const QRect client = GetClientRect();
-    const int H = GetFixedRowHeight();
-    const auto belowFixed = [&] {
-        viewport()->update(WinRect(0, H, client.width(), client.height()));
+    const int extent = (vert ? client.height() : client.width()) - fixedSize;
+    const int scrollMax = vert ? m_vScrollMax : m_hScrollMax;
+    const auto sizeOf = [&](int i) { return vert ? GetRowHeight(i) : GetColumnWidth(i); };
+    const auto updateScrolled = [&] {
+        viewport()->update(vert ? WinRect(0, fixedSize, client.width(), client.height())
+                                : WinRect(fixedSize, 0, client.width(), client.height()));
+    };
+    const auto moveTo = [&](int newPos, bool whole) {
+        SetScrollPos32(nBar, newPos);
+        if (whole)
+            viewport()->update();
+        else
+            updateScrolled();
     };
 
     switch (nSBCode) {
     case SB_LINEDOWN:
-        if (pos < m_vScrollMax) {
-            const int step = GetRowHeight(topLeft.row);
-            SetScrollPos32(SB_VERT, pos + step);
-            if (GetScrollPos32(SB_VERT) == pos) break;
-            belowFixed();
+        if (pos < scrollMax) {
+            SetScrollPos32(nBar, pos + sizeOf(first));
+            if (GetScrollPos32(nBar) != pos) updateScrolled();
         }
         break;
     case SB_LINEUP:
-        if (pos > 0 && topLeft.row > m_fixedRowCount) {
-            const int step = GetRowHeight(topLeft.row - 1);
-            SetScrollPos32(SB_VERT, std::max(0, pos - step));
-            belowFixed();
-        }
+        if (pos > 0 && first > fixedCount) moveTo(std::max(0, pos - sizeOf(first - 1)), false);
         break;
     case SB_PAGEDOWN:
-        if (pos < m_vScrollMax) {
-            SetScrollPos32(SB_VERT, std::min(m_vScrollMax, pos + (client.height() - H)));
-            belowFixed();
-        }
+        if (pos < scrollMax) moveTo(std::min(scrollMax, pos + extent), false);
         break;
     case SB_PAGEUP:
-        if (pos > 0) {
-            SetScrollPos32(SB_VERT, std::max(0, pos - (client.height() - H)));
-            belowFixed();
-        }
+        if (pos > 0) moveTo(std::max(0, pos - extent), false);
         break;
     case SB_THUMBPOSITION:
     case SB_THUMBTRACK:
-        SetScrollPos32(SB_VERT, GetScrollPos32(SB_VERT, true));
-        if (GetTopleftNonFixedCell() != topLeft) belowFixed();
+        SetScrollPos32(nBar, GetScrollPos32(nBar, true));
+        if (GetTopleftNonFixedCell() != topLeft) updateScrolled();
         break;
     case SB_TOP:
-        if (pos > 0) {
-            SetScrollPos32(SB_VERT, 0);
-            viewport()->update();
-        }
+        if (pos > 0) moveTo(0, true);
         break;
     case SB_BOTTOM:
-        if (pos < m_vScrollMax) {
-            SetScrollPos32(SB_VERT, m_vScrollMax);
-            viewport()->update();
-        }
-        break;
-    default:
-        break;
-    }
-}
-
-void CGridCtrl::OnHScroll(UINT nSBCode) {
-    if (!hasFocus() && m_hasWindow) setFocus(Qt::OtherFocusReason);
-    HideTitleTip();
-    const int pos = GetScrollPos32(SB_HORZ);
-    const GridCellId topLeft = GetTopleftNonFixedCell();
-    const QRect client = GetClientRect();
-    const int W = GetFixedColumnWidth();
-    const auto rightOfFixed = [&] {
-        viewport()->update(WinRect(W, 0, client.width(), client.height()));
-    };
-
-    switch (nSBCode) {
-    case SB_LINERIGHT:
-        if (pos < m_hScrollMax) {
-            const int step = GetColumnWidth(topLeft.col);
-            SetScrollPos32(SB_HORZ, pos + step);
-            if (GetScrollPos32(SB_HORZ) == pos) break;
-            rightOfFixed();
-        }
-        break;
-    case SB_LINELEFT:
-        if (pos > 0 && topLeft.col > m_fixedColCount) {
-            const int step = GetColumnWidth(topLeft.col - 1);
-            SetScrollPos32(SB_HORZ, std::max(0, pos - step));
-            rightOfFixed();
-        }
-        break;
-    case SB_PAGERIGHT:
-        if (pos < m_hScrollMax) {
-            SetScrollPos32(SB_HORZ, std::min(m_hScrollMax, pos + (client.width() - W)));
-            rightOfFixed();
-        }
-        break;
-    case SB_PAGELEFT:
-        if (pos > 0) {
-            SetScrollPos32(SB_HORZ, std::max(0, pos - (client.width() - W)));
-            rightOfFixed();
-        }
-        break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK:
-        SetScrollPos32(SB_HORZ, GetScrollPos32(SB_HORZ, true));
-        if (GetTopleftNonFixedCell() != topLeft) rightOfFixed();
-        break;
-    case SB_LEFT:
-        if (pos > 0) {
-            SetScrollPos32(SB_HORZ, 0);
-            viewport()->update();
-        }
-        break;
-    case SB_RIGHT:
-        if (pos < m_hScrollMax) {
-            SetScrollPos32(SB_HORZ, m_hScrollMax);
-            viewport()->update();
-        }
+        if (pos < scrollMax) moveTo(scrollMax, true);
         break;
     default:
         break;

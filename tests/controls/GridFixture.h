@@ -35,6 +35,15 @@ public:
     std::vector<GridNotify> notes;
 };
 
+// Gives every row and column of a grid one size, and resets its scroll bars.
+inline void SizeCells(CGridCtrl& grid, int rowHeight, int colWidth) {
+    for (int row = 0; row < grid.GetRowCount(); ++row)
+        grid.SetRowHeight(row, rowHeight);
+    for (int col = 0; col < grid.GetColumnCount(); ++col)
+        grid.SetColumnWidth(col, colWidth);
+    grid.ResetScrollBars();
+}
+
 // The machine-preset list: 7 rows x 2 columns, one fixed row and column, column 1 262 pixels
 // wide, not editable, single-row selection, centred single-line cells with an end ellipsis,
 // row 1 selected, grid lines RGB(51, 153, 255).
