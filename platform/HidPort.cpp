@@ -35,8 +35,7 @@ QStringList HidApiPort::Enumerate(const HidDeviceId& id) {
     hid_device_info* list = hid_enumerate(id.vendorId, id.productId);
     for (const hid_device_info* d = list; d; d = d->next) {
         const QString path = QString::fromLocal8Bit(d->path);
-        if (d->vendor_id == id.vendorId && d->product_id == id.productId &&
-            d->release_number == id.releaseNumber && !paths.contains(path))
+        if (id.Matches(d->vendor_id, d->product_id, d->release_number) && !paths.contains(path))
             paths.append(path);
     }
     hid_free_enumeration(list);

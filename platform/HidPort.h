@@ -17,11 +17,18 @@ using HidReport = std::array<std::uint8_t, kHidReportSize>;
 // The longest wait for the device to take one report.
 inline constexpr std::chrono::milliseconds kHidWriteWait{20};
 
-// What identifies a kind of HID device; a device matches when all three fields are equal.
+// What identifies a kind of HID device; a device matches when all three fields are equal (the
+// release number is not compared when anyRelease is set).
 struct HidDeviceId {
     std::uint16_t vendorId;
     std::uint16_t productId;
     std::uint16_t releaseNumber;
+    bool anyRelease = false;
+
+    bool Matches(std::uint16_t vendor, std::uint16_t product, std::uint16_t release) const {
+        return vendor == vendorId && product == productId &&
+               (anyRelease || release == releaseNumber);
+    }
 };
 
 // A HID device reached by its path: enumerate the matching devices, open one, and exchange 65-byte

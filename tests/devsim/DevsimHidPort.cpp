@@ -24,9 +24,8 @@ HidPort::WriteStatus Stall(std::chrono::milliseconds timeout, const CEvent* canc
     return cancel->Wait(timeout) ? HidPort::WriteStatus::Cancelled : HidPort::WriteStatus::TimedOut;
 }
 
-bool SameId(const HidDeviceId& a, const HidDeviceId& b) {
-    return a.vendorId == b.vendorId && a.productId == b.productId &&
-           a.releaseNumber == b.releaseNumber;
+bool SameId(const HidDeviceId& wanted, const HidDeviceId& device) {
+    return wanted.Matches(device.vendorId, device.productId, device.releaseNumber);
 }
 } // namespace
 

@@ -1,0 +1,110 @@
+#include "Ping_Net_Thread.h"
+
+#include "LinkState.h"
+#include "MessageRecorder.h"
+#include "Net_Socket.h"
+#include "WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The watch with its network checks replaced: the test decides whether an adapter is on the
+// device's subnet and whether the device answers; pings are counted.
+class PingWatchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_bUpdateDone = 0;
+        socket.SetProbes({[this](const QString&) { return onSubnet.load(); },
+                          [this](const QString&, std::chrono::milliseconds, const CEvent*) {
+                              ++pings;
+                              return answers.load();
+                          }});
+    }
+    void TearDown() override { g_bUpdateDone = 0; }
+
+    ReachabilityTimings Fast() const { return {10ms, 20ms, 300ms}; }
+
+    MessageRecorder view;
+    CNet_Socket socket;
+    std::atomic<bool> onSubnet{false};
+    std::atomic<bool> answers{false};
+    std::atomic<int> pings{0};
+};
+
+TEST_F(PingWatchTest, PostsOnceEachTimeTheDeviceTurnsReachable) {
+    CPing_Net_Thread watch(socket, Fast());
+    watch.StartPolling();
+
+    // Off the device's subnet: never pinged, never reported.
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(pings.load(), 0);
+    EXPECT_EQ(view.Count(kMsgDeviceReachable), 0);
+
+    onSubnet = true; // on the subnet, but the device does not answer
+    ASSERT_TRUE(WaitUntil([&] { return pings.load() >= 2; }));
+    EXPECT_EQ(view.Count(kMsgDeviceReachable), 0);
+
+    answers = true;
+    ASSERT_TRUE(view.WaitFor(kMsgDeviceReachable, 1));
+    ASSERT_TRUE(WaitUntil([&] { return socket.IsReachable() == 1; }));
+    const int pingsWhenReachable = pings.load();
+    std::this_thread::sleep_for(150ms); // it stays reachable: no more pings, no more reports
+    EXPECT_EQ(pings.load(), pingsWhenReachable);
+    EXPECT_EQ(view.Count(kMsgDeviceReachable), 1);
+
+    onSubnet = false; // leaving the subnet: unreachable, nothing reported
+    ASSERT_TRUE(WaitUntil([&] { return socket.IsReachable() == 0; }));
+    EXPECT_EQ(view.Count(kMsgDeviceReachable), 1);
+
+    onSubnet = true; // back: reported once more
+    ASSERT_TRUE(view.WaitFor(kMsgDeviceReachable, 2));
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(view.Count(kMsgDeviceReachable), 2);
+    const auto message = view.Messages().back();
+    EXPECT_EQ(message.wParam, 0u);
+    EXPECT_EQ(message.lParam, 0);
+}
+
+TEST_F(PingWatchTest, APausedWatchDoesNothingAndResumes) {
+    CPing_Net_Thread watch(socket, Fast());
+    watch.StartPolling();
+    watch.StopPolling(1);
+    EXPECT_FALSE(watch.IsTimerRunning());
+    onSubnet = true;
+    answers = true;
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(pings.load(), 0);
+    watch.StartPolling();
+    EXPECT_TRUE(view.WaitFor(kMsgDeviceReachable, 1));
+}
+
+TEST_F(PingWatchTest, AfterAnUpdateTheReportWaits) {
+    g_bUpdateDone = 1;
+    onSubnet = true;
+    answers = true;
+    CPing_Net_Thread watch(socket, Fast());
+    const auto start = std::chrono::steady_clock::now();
+    watch.StartPolling();
+    ASSERT_TRUE(view.WaitFor(kMsgDeviceReachable, 1));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 300ms);
+    EXPECT_EQ(g_bUpdateDone.load(), 0);
+}
+
+TEST_F(PingWatchTest, EndingTheThreadCutsItsWaitsShort) {
+    onSubnet = true;
+    CPing_Net_Thread watch(socket, {10ms, 10s, 10s});
+    watch.StartPolling();
+    ASSERT_TRUE(WaitUntil([&] { return pings.load() >= 1; })); // now in its 10 s wait
+    const auto start = std::chrono::steady_clock::now();
+    watch.StopPolling(0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    watch.StartPolling(); // an ended watch stays ended
+    EXPECT_FALSE(watch.IsTimerRunning());
+}
+
+} // namespace
