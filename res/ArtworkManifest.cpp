@@ -77,6 +77,8 @@ constexpr ArtworkRow kManifest[] = {
     {850, Bitmap, 96, 20, kNoKey, CurveChip, Hover, nullptr, "CH12", 0xEE6DA6},
     {851, Bitmap, 96, 20, kNoKey, CurveChip, Normal, nullptr, "CH12", 0xEE6DA6},
     {852, Bitmap, 96, 20, kNoKey, CurveChip, Checked, nullptr, "CH12", 0xEE6DA6},
+    // The delay-unit panel's Chinese ground (the English one is 1005).
+    {873, Bitmap, 130, 211, kNoKey, SvgFile, Normal},
     // The curve panel's ground.
     {968, Bitmap, 40, 360, kNoKey, SvgFile, Normal},
     // Its output buttons: normal, pointer over, and pressed or on in the output's curve colour.
@@ -104,6 +106,8 @@ constexpr ArtworkRow kManifest[] = {
     {990, Bitmap, 32, 18, kNoKey, CurveChip, Normal, "CH8", nullptr, 0xFA9E4C},
     {991, Bitmap, 32, 18, kNoKey, CurveChip, Hover, "CH8", nullptr, 0xFA9E4C},
     {992, Bitmap, 32, 18, kNoKey, CurveChip, Checked, "CH8", nullptr, 0xFA9E4C},
+    // The delay-unit panel's English ground.
+    {1005, Bitmap, 130, 211, kNoKey, SvgFile, Normal},
     // The gain strip's mute button: over, normal, muted.
     // The main view's second row, the data lock and the top bar, each face set in the language of
     // its caption: output page / mixer switch, data lock, left/right link, output map.
@@ -127,20 +131,41 @@ constexpr ArtworkRow kManifest[] = {
     {1131, Bitmap, 64, 20, kNoKey, PanelButton, Checked, nullptr, "Lock"},
     {1138, Bitmap, 84, 24, kNoKey, PanelButton, Normal, "左右联调", nullptr},
     {1139, Bitmap, 84, 24, kNoKey, PanelButton, Hover, "左右联调", nullptr},
+    // The left/right link's pressed and checked faces (the delay-unit panel's picture 2824).
+    {1140, Bitmap, 84, 24, kNoKey, PanelButton, Pressed, "左右联调", nullptr},
+    {1141, Bitmap, 84, 24, kNoKey, PanelButton, CheckedHover, "左右联调", nullptr},
     {1142, Bitmap, 84, 24, kNoKey, PanelButton, Normal, nullptr, "L/R Link"},
     {1143, Bitmap, 84, 24, kNoKey, PanelButton, Hover, nullptr, "L/R Link"},
+    {1144, Bitmap, 84, 24, kNoKey, PanelButton, Pressed, nullptr, "L/R Link"},
+    {1145, Bitmap, 84, 24, kNoKey, PanelButton, CheckedHover, nullptr, "L/R Link"},
+    // The delay-unit panel's hidden picture button 2823 (Chinese and English sets).
+    {1146, Bitmap, 96, 20, kNoKey, PanelButton, Normal, "联动"},
     // The gain strip's hidden unit list.
     {1148, Bitmap, 96, 22, kNoKey, ComboFace, Normal},
+    {1150, Bitmap, 96, 20, kNoKey, PanelButton, Hover, "联动"},
     // The output strips' ground, Chinese (1151) and English (1152).
     {1151, Bitmap, 99, 47, kNoKey, SvgFile, Normal},
     {1152, Bitmap, 99, 47, kNoKey, SvgFile, Normal},
     {1153, Bitmap, 350, 31, kNoKey, SvgFile, Normal},
+    {1156, Bitmap, 96, 20, kNoKey, PanelButton, Pressed, "联动"},
+    {1157, Bitmap, 96, 20, kNoKey, PanelButton, Normal, nullptr, "Link"},
+    {1158, Bitmap, 96, 20, kNoKey, PanelButton, Hover, nullptr, "Link"},
+    {1159, Bitmap, 96, 20, kNoKey, PanelButton, Pressed, nullptr, "Link"},
+    {1160, Bitmap, 96, 20, kNoKey, PanelButton, Checked, "联动"},
+    {1161, Bitmap, 96, 20, kNoKey, PanelButton, CheckedHover, "联动"},
+    {1162, Bitmap, 96, 20, kNoKey, PanelButton, Checked, nullptr, "Link"},
+    {1163, Bitmap, 96, 20, kNoKey, PanelButton, CheckedHover, nullptr, "Link"},
     {1166, Bitmap, 84, 24, kNoKey, PanelButton, Normal, "输出配置", nullptr},
     {1167, Bitmap, 84, 24, kNoKey, PanelButton, Hover, "输出配置", nullptr},
     {1168, Bitmap, 84, 24, kNoKey, PanelButton, Pressed, "输出配置", nullptr},
     {1169, Bitmap, 84, 24, kNoKey, PanelButton, Normal, nullptr, "Output Map"},
     {1170, Bitmap, 84, 24, kNoKey, PanelButton, Hover, nullptr, "Output Map"},
     {1171, Bitmap, 84, 24, kNoKey, PanelButton, Pressed, nullptr, "Output Map"},
+    // The phase dialog: grounds (Chinese, English), slider channels and thumbs.
+    {1173, Bitmap, 678, 359, kNoKey, SvgFile, Normal},
+    {1174, Bitmap, 678, 359, kNoKey, SvgFile, Normal},
+    {1175, Bitmap, 500, 90, kNoKey, SvgFile, Normal},
+    {1177, Bitmap, 14, 22, 0xFF00FF, SvgFile, Normal},
     {1193, Bitmap, 32, 18, kNoKey, CurveChip, Normal, "CH9", nullptr, 0x00D3B3},
     {1194, Bitmap, 32, 18, kNoKey, CurveChip, Hover, "CH9", nullptr, 0x00D3B3},
     {1195, Bitmap, 32, 18, kNoKey, CurveChip, Checked, "CH9", nullptr, 0x00D3B3},
@@ -153,6 +178,9 @@ constexpr ArtworkRow kManifest[] = {
     {1202, Bitmap, 32, 18, kNoKey, CurveChip, Normal, "CH12", nullptr, 0xEE6DA6},
     {1203, Bitmap, 32, 18, kNoKey, CurveChip, Hover, "CH12", nullptr, 0xEE6DA6},
     {1204, Bitmap, 32, 18, kNoKey, CurveChip, Checked, "CH12", nullptr, 0xEE6DA6},
+    // The phase dialog's first slider channel and its second slider's thumb.
+    {1205, Bitmap, 500, 90, kNoKey, SvgFile, Normal},
+    {1206, Bitmap, 14, 22, kNoKey, SvgFile, Normal},
 
     // The gain strip's step buttons: up (1208, 1209) and down (1211, 1212). Then the machine-preset
     // load and save buttons, and the left/right link's checked faces.
@@ -214,6 +242,34 @@ constexpr ArtworkRow kManifest[] = {
     {4316, Bitmap, 120, 24, kNoKey, PanelButton, Normal, "混音", nullptr},
     {4317, Bitmap, 120, 24, kNoKey, PanelButton, Hover, "混音", nullptr},
     {4318, Bitmap, 120, 24, kNoKey, PanelButton, Checked, "混音", nullptr},
+    // The delay-unit buttons ms, cm, inch (English, then Chinese): off, pointer over, selected.
+    {4320, Bitmap, 96, 24, kNoKey, PanelButton, Normal, nullptr, "ms"},
+    {4321, Bitmap, 96, 24, kNoKey, PanelButton, Hover, nullptr, "ms"},
+    {4322, Bitmap, 96, 24, kNoKey, PanelButton, Checked, nullptr, "ms"},
+    {4323, Bitmap, 96, 24, kNoKey, PanelButton, Normal, nullptr, "cm"},
+    {4324, Bitmap, 96, 24, kNoKey, PanelButton, Hover, nullptr, "cm"},
+    {4325, Bitmap, 96, 24, kNoKey, PanelButton, Checked, nullptr, "cm"},
+    {4326, Bitmap, 96, 24, kNoKey, PanelButton, Normal, nullptr, "inch"},
+    {4327, Bitmap, 96, 24, kNoKey, PanelButton, Hover, nullptr, "inch"},
+    {4328, Bitmap, 96, 24, kNoKey, PanelButton, Checked, nullptr, "inch"},
+    {4330, Bitmap, 96, 24, kNoKey, PanelButton, Normal, "毫秒"},
+    {4331, Bitmap, 96, 24, kNoKey, PanelButton, Hover, "毫秒"},
+    {4332, Bitmap, 96, 24, kNoKey, PanelButton, Checked, "毫秒"},
+    {4333, Bitmap, 96, 24, kNoKey, PanelButton, Normal, "厘米"},
+    {4334, Bitmap, 96, 24, kNoKey, PanelButton, Hover, "厘米"},
+    {4335, Bitmap, 96, 24, kNoKey, PanelButton, Checked, "厘米"},
+    {4336, Bitmap, 96, 24, kNoKey, PanelButton, Normal, "英寸"},
+    {4337, Bitmap, 96, 24, kNoKey, PanelButton, Hover, "英寸"},
+    {4338, Bitmap, 96, 24, kNoKey, PanelButton, Checked, "英寸"},
+    // The phase dialog's polarity button (English, then Chinese): normal, inverted.
+    {4370, Bitmap, 72, 24, kNoKey, DialogButton, Normal, nullptr, "Normal"},
+    {4371, Bitmap, 72, 24, kNoKey, DialogButton, Hover, nullptr, "Normal"},
+    {4373, Bitmap, 72, 24, kNoKey, DialogButton, Checked, nullptr, "Invert"},
+    {4374, Bitmap, 72, 24, kNoKey, DialogButton, CheckedHover, nullptr, "Invert"},
+    {4380, Bitmap, 72, 24, kNoKey, DialogButton, Normal, "正相"},
+    {4381, Bitmap, 72, 24, kNoKey, DialogButton, Hover, "正相"},
+    {4383, Bitmap, 72, 24, kNoKey, DialogButton, Checked, "反相"},
+    {4384, Bitmap, 72, 24, kNoKey, DialogButton, CheckedHover, "反相"},
     // The main window's minimise and close buttons.
     {4946, Bitmap, 20, 18, kNoKey, PanelButton, Normal, nullptr, "\u2013"},
     {4947, Bitmap, 20, 18, kNoKey, PanelButton, Hover, nullptr, "\u2013"},
