@@ -418,3 +418,189 @@ TEST(GridKeys, EditableGridPassesTypedCharactersToTheEditStart) {
     // The edit start tells the owner (-105) for an editable, visible cell.
     EXPECT_EQ(panel.NotifyCodes().back(), LVN_BEGINLABELEDIT);
 }
+
+TEST_F(PresetGrid, HeadingsOfTheFocusRowAndColumnAreSunken) {
+    const QImage image = GrabControl(grid, "grid-preset-headings");
+    QRect focusColumnHeading, otherRowHeading;
+    ASSERT_TRUE(grid.GetCellRect(0, 1, &focusColumnHeading));
+    ASSERT_TRUE(grid.GetCellRect(3, 0, &otherRowHeading));
+    // Sunken: dark top edge; raised: light top edge.
+    EXPECT_EQ(PixelAt(image, focusColumnHeading.left() + 6, focusColumnHeading.top()),
+              GetSysColor(COLOR_3DSHADOW));
+    EXPECT_EQ(PixelAt(image, otherRowHeading.left() + 6, otherRowHeading.top()),
+              GetSysColor(COLOR_3DHIGHLIGHT));
+}
+
+TEST_F(PresetGrid, DoubleClickOnAHiddenRowScrollsItIntoViewWithoutAnEditor) {
+    grid.resize(400, 90);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(grid.IsCellVisible(6, 1));
+    panel.Clear();
+    grid.OnEditCell(6, 1, VK_LBUTTON);
+    EXPECT_TRUE(grid.IsCellVisible(6, 1));
+    QRect rect;
+    ASSERT_TRUE(grid.GetCellRect(6, 1, &rect));
+    EXPECT_LE(rect.bottom(), grid.viewport()->height());
+    // Not editable: no edit starts.
+    EXPECT_TRUE(panel.notes.empty());
+}
+
+TEST(GridMouse, DoubleClickBeyondTheFirstNonFixedColumnSendsNothing) {
+    GridPanel panel;
+    CGridCtrl grid(4, 3, 1, 1);
+    grid.Create(QRect(0, 0, 200, 100), &panel, 64);
+    SizeCells(grid, 20, 60);
+    grid.SetEditable(false);
+    panel.ShowActive();
+    for (const auto& [x, notified] : {std::pair{90, true}, std::pair{150, false}}) {
+        panel.Clear();
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(x, 30));
+        QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, QPoint(x, 30));
+        QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, QPoint(x, 30));
+        const auto codes = panel.NotifyCodes();
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), NM_DBLCLK), notified ? 1 : 0) << x;
+    }
+}
+
+TEST(GridMouse, PlatformDoubleClickWithASecondPressCountsOnce) {
+    // The window system sends press, release, press, double click, release.
+    GridPanel panel;
+    CGridCtrl grid(4, 2, 1, 1);
+    grid.Create(QRect(0, 0, 200, 100), &panel, 65);
+    SizeCells(grid, 20, 60);
+    grid.SetEditable(false);
+    panel.ShowActive();
+    const QPoint at(90, 30);
+    const auto send = [&](QEvent::Type type, Qt::MouseButtons buttons, quint64 time) {
+        QMouseEvent event(type, at, grid.viewport()->mapToGlobal(at), Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+        event.setTimestamp(time);
+        QCoreApplication::sendEvent(grid.viewport(), &event);
+    };
+    send(QEvent::MouseButtonPress, Qt::LeftButton, 10000);
+    send(QEvent::MouseButtonRelease, Qt::NoButton, 10050);
+    send(QEvent::MouseButtonPress, Qt::LeftButton, 10100);
+    send(QEvent::MouseButtonDblClick, Qt::LeftButton, 10100);
+    send(QEvent::MouseButtonRelease, Qt::NoButton, 10150);
+    const auto codes = panel.NotifyCodes();
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), NM_DBLCLK), 1);
+    EXPECT_EQ(grid.GetMouseMode(), MouseNone);
+}
+
+TEST(GridKeys, TabWrapScrollsToTheStartOfTheNextLine) {
+    GridPanel panel;
+    CGridCtrl grid(30, 8, 1, 1);
+    grid.Create(QRect(0, 0, 240, 140), &panel, 66);
+    SizeCells(grid, 20, 60);
+    panel.ShowActive();
+    QCoreApplication::processEvents();
+    grid.ResetScrollBars();
+    grid.SetFocusCellRowCol(29, 7);
+    grid.EnsureVisible(29, 7);
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Tab);
+    EXPECT_EQ(grid.GetFocusCell(), GridCellId(1, 1));
+    EXPECT_EQ(grid.GetScrollPos32(SB_HORZ), 0);
+    EXPECT_EQ(grid.GetTopleftNonFixedCell(), GridCellId(2, 1));
+}
+
+TEST(GridEdit, EndOfAnInPlaceEditStoresTheTextAndMovesOn) {
+    class Recording : public CGridCtrl {
+    public:
+        using CGridCtrl::CGridCtrl;
+        void OnEditCell(int row, int col, UINT ch) override {
+            edits.emplace_back(row, col);
+            keys.push_back(ch);
+            CGridCtrl::OnEditCell(row, col, ch);
+        }
+        std::vector<GridCellId> edits;
+        std::vector<UINT> keys;
+    };
+    GridPanel panel;
+    Recording grid(4, 3, 1, 1);
+    grid.Create(QRect(0, 0, 200, 100), &panel, 67);
+    SizeCells(grid, 20, 60);
+    panel.ShowActive();
+    grid.SetFocusCellRowCol(1, 1);
+    panel.Clear();
+
+    GridDispInfo info;
+    info.hdr.hwndFrom = &grid;
+    info.hdr.idFrom = IDC_INPLACE_CONTROL;
+    info.hdr.code = LVN_ENDLABELEDIT;
+    info.item.row = 1;
+    info.item.col = 1;
+    info.item.mask = ItemMaskText | ItemMaskParam;
+    info.item.text = "typed";
+    info.item.param = VK_DOWN;
+    SendMessage(&grid, WM_NOTIFY, IDC_INPLACE_CONTROL, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(grid.GetItemText(1, 1), "typed");
+    EXPECT_TRUE(grid.GetModified(1, 1));
+    EXPECT_EQ(grid.GetFocusCell(), GridCellId(2, 1));
+    ASSERT_EQ(grid.edits.size(), 1u);
+    EXPECT_EQ(grid.edits[0], GridCellId(2, 1));
+    EXPECT_EQ(grid.keys[0], VK_DOWN);
+    const auto codes = panel.NotifyCodes();
+    EXPECT_NE(std::find(codes.begin(), codes.end(), LVN_ENDLABELEDIT), codes.end());
+
+    // Return ends the edit without moving on.
+    info.item.text = "again";
+    info.item.param = VK_RETURN;
+    SendMessage(&grid, WM_NOTIFY, IDC_INPLACE_CONTROL, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(grid.GetItemText(1, 1), "again");
+    EXPECT_EQ(grid.edits.size(), 1u);
+}
+
+TEST(GridSizes, FontAndAutoSize) {
+    GridPanel panel;
+    CGridCtrl grid;
+    grid.Create(QRect(0, 0, 200, 100), &panel, 68);
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(13);
+    grid.SetFont(font);
+    const QFontMetrics metrics(font);
+    const int blank = metrics.horizontalAdvance(QLatin1Char(' '));
+    EXPECT_EQ(grid.GetMargin(), blank);
+    grid.SetRowCount(2);
+    grid.SetColumnCount(2);
+    grid.SetFixedRowCount(1);
+    EXPECT_EQ(grid.GetRowHeight(1), metrics.height() + metrics.leading() + 2 * blank);
+    EXPECT_EQ(grid.GetColumnWidth(1), 12 * metrics.averageCharWidth() + 2 * blank);
+
+    // The heading is measured in weight 600, with four margins across and two down.
+    grid.SetItemText(0, 1, "Heading");
+    grid.SetItemText(1, 1, "x");
+    ASSERT_TRUE(grid.AutoSizeColumn(1));
+    QFont heavy = font;
+    heavy.setWeight(QFont::DemiBold);
+    EXPECT_EQ(grid.GetColumnWidth(1), QFontMetrics(heavy).horizontalAdvance("Heading") + 4 * blank);
+    ASSERT_TRUE(grid.AutoSizeRow(1));
+    EXPECT_EQ(grid.GetRowHeight(1), metrics.height() + 2 * blank);
+    EXPECT_FALSE(grid.AutoSizeColumn(2));
+}
+
+TEST(GridSizes, SystemColourChangeKeepsProgramColours) {
+    CGridCtrl grid;
+    grid.SetTextBkColor(QColor(10, 20, 30));
+    grid.OnSysColorChange();
+    EXPECT_EQ(grid.GetTextBkColor(), QColor(10, 20, 30));
+    EXPECT_EQ(grid.GetFixedBkColor(), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(grid.GetTextColor(), GetSysColor(COLOR_WINDOWTEXT));
+}
+
+TEST(GridWindow, DialogExchangeAttachesThePlacedControl) {
+    GridPanel dialog;
+    QWidget placeholder(&dialog);
+    SetDlgCtrlID(&placeholder, 2724);
+    placeholder.setGeometry(5, 6, 150, 80);
+    CComboGridCtrl grid;
+    EXPECT_FALSE(grid.HasWindow());
+    DDX_GridCtrl(&dialog, 2724, grid);
+    EXPECT_TRUE(grid.HasWindow());
+    EXPECT_EQ(grid.GetDlgCtrlID(), 2724);
+    EXPECT_EQ(grid.geometry(), QRect(5, 6, 150, 80));
+    EXPECT_EQ(GetDlgItem(&dialog, 2724), &grid);
+    DDX_GridCtrl(&dialog, 2724, grid); // already a window: nothing
+    CGridCtrl other;
+    EXPECT_THROW(DDX_GridCtrl(&dialog, 999, other), std::logic_error);
+}
