@@ -6,7 +6,10 @@
 #include "WidgetApplication.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QDir>
 #include <QMenu>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTest>
 
@@ -603,4 +606,54 @@ TEST(GridWindow, DialogExchangeAttachesThePlacedControl) {
     DDX_GridCtrl(&dialog, 2724, grid); // already a window: nothing
     CGridCtrl other;
     EXPECT_THROW(DDX_GridCtrl(&dialog, 999, other), std::logic_error);
+}
+
+TEST_F(ScrollingGrid, ScrollBarActionsStepByRows) {
+    QScrollBar* bar = grid.verticalScrollBar();
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(bar->value(), 20);
+    EXPECT_EQ(grid.GetTopleftNonFixedCell().row, 2);
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(bar->value(), 20 + grid.viewport()->height() - 20);
+    bar->triggerAction(QAbstractSlider::SliderToMinimum);
+    EXPECT_EQ(bar->value(), 0);
+    grid.horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(grid.GetTopleftNonFixedCell().col, 2);
+}
+
+TEST(GridPaint, CellStatesDrawTheirLooks) {
+    CGridCtrl grid(3, 3, 1, 1);
+    SizeCells(grid, 20, 40);
+    grid.SetItemState(1, 1, CellFocused);
+    grid.SetItemState(1, 2, CellSelected);
+    grid.SetItemBkColour(2, 1, QColor(200, 10, 10));
+    QImage image(120, 60, QImage::Format_RGB32);
+    image.fill(Qt::gray);
+    QPainter painter(&image);
+    const QRect focused(40, 20, 40, 20), selected(80, 20, 40, 20), coloured(40, 40, 40, 20);
+    grid.DrawCell(&painter, 1, 1, focused.adjusted(0, 0, -1, -1));
+    grid.DrawCell(&painter, 1, 2, selected.adjusted(0, 0, -1, -1));
+    grid.DrawCell(&painter, 2, 1, coloured.adjusted(0, 0, -1, -1));
+    painter.end();
+    image.save(QDir(QCoreApplication::applicationDirPath()).filePath("grid-cell-states.png"));
+    EXPECT_EQ(PixelAt(image, focused.left(), focused.top() + 5), QColor(Qt::black));
+    EXPECT_EQ(PixelAt(image, focused.left() + 5, focused.top() + 5), GetSysColor(COLOR_WINDOW));
+    EXPECT_EQ(PixelAt(image, selected.left(), selected.top() + 5), GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_EQ(PixelAt(image, coloured.left() + 5, coloured.top() + 5), QColor(200, 10, 10));
+}
+
+TEST(GridEdit, EditCommandsAreEnabledByTheirState) {
+    CGridCtrl grid(3, 3, 1, 1);
+    EXPECT_FALSE(grid.CanEditCopy());
+    grid.SetSelectedRange(1, 1, 1, 1);
+    EXPECT_TRUE(grid.CanEditCopy());
+    EXPECT_TRUE(grid.CanEditCut());
+    QGuiApplication::clipboard()->setText("x");
+    EXPECT_FALSE(grid.CanEditPaste());
+    grid.SetFocusCellRowCol(1, 1);
+    EXPECT_TRUE(grid.CanEditPaste());
+    grid.SetEditable(false);
+    EXPECT_FALSE(grid.CanEditCut());
+    EXPECT_FALSE(grid.CanEditPaste());
+    EXPECT_TRUE(grid.CanEditSelectAll());
 }
