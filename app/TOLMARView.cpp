@@ -1,5 +1,6 @@
 #include "TOLMARView.h"
 
+#include "DeviceMonitor.h"
 #include "DrawingObjects.h"
 #include "Settings.h"
 
@@ -15,5 +16,6 @@ CTOLMARView::CTOLMARView(QWidget* parent) : CWnd<QWidget>(parent) {
 }
 
 CTOLMARView::~CTOLMARView() {
+    m_pDeviceMonitor.reset(); // no device change reaches a view without its link
     DestroyLink();
 }

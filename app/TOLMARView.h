@@ -11,8 +11,12 @@
 #include <initializer_list>
 #include <memory>
 
+class CClientSocket;
 class CDisplayDlg;
 class CKTVCommand;
+class CPing_Net_Thread;
+class CUsbDiscovery;
+class DeviceMonitor;
 class CCommLink;
 class CKTV_Data;
 class CMachinePresetServices;
@@ -29,6 +33,8 @@ class CTOLMARDoc;
 //   TOLMARView_Document.cpp  the document, its parameter set and the first update
 //   TOLMARView_Link.cpp      the device link's members, the hold-off and the progress window
 //   TOLMARView_Senders.cpp   the command senders and the whole-data transfers
+//   TOLMARView_Connect.cpp   USB and network connection, device arrival and removal, link loss
+//   TOLMARView_Messages.cpp  the messages and timers of the link and the device's data
 class CTOLMARView : public CWnd<QWidget> {
 public:
     // The folder slots of the file dialogs, in the order of m_szFolders. The registry operations
@@ -117,6 +123,66 @@ public:
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     void OnTimer(UINT id) override;
 
+    // --- Connection (TOLMARView_Connect.cpp) -------------------------------------------------
+    static constexpr UINT kFirstConnectTimer = 1024; // one shot, 300 ms after the first update
+    static constexpr int kFirstConnectMs = 300;
+    static constexpr UINT kFactoryResetTimer = 10000;
+    static constexpr UINT kMsgFirstConnect = 1180;
+    static constexpr UINT kMsgPausePolling = 1181;
+    static constexpr UINT kCmdConnect = 1413;  // the connect button
+    static constexpr UINT kCmdUsb = 732;       // "USB" of the connect pop-up
+    static constexpr UINT kCmdNetwork = 733;   // "Network"/"WIFI"/the address
+    static constexpr UINT kCmdUsbFirst = 6600; // USB1..USBn
+    static constexpr UINT kCmdUsbLast = 6700;
+    // Device-change events.
+    static constexpr UINT kDeviceArrival = 0x8000;
+    static constexpr UINT kDeviceRemoveComplete = 0x8004;
+
+    CUsbDiscovery& GetUsbDiscovery();
+    CPing_Net_Thread& GetReachabilityWatch();
+    CClientSocket& GetMirrorSocket();
+    // Watches HID devices come and go (OnDeviceChange); 1 when watching.
+    int RegisterHidNotification();
+    int EnsureUsbRegistryKey();
+    int ForgetUsbDevice();
+    int FindAndOpenUsbDevice();
+    int ConnectUsbDevice(const QString& path);
+    int CloseUsbLink();
+    int ConnectNetwork();
+    int CloseNetworkLink();
+    // Closes the link of the current link type (USB, network; the serial port's close is its own).
+    void CloseLinkOfCurrentType();
+    void UpdateLinkIndicator(int connected);
+    int GetLinkIndicator() const { return m_nLinkIndicator; }
+    // The connect button: disconnects, or offers or opens a connection.
+    void OnConnect();
+    void OnConnectCommand(UINT id);
+    bool OnDeviceChange(UINT event, const QString& path);
+    void StartCommThread();
+    int StopCommThread(int forget);
+    // The first connection (message 1180).
+    void OnFirstConnect();
+    int DisconnectDevice();
+    int CloseAfterDeviceLoss();
+    // Members that later work fills in.
+    void CloseSerialPort() {}
+    void ReadLockStateFromImage() {}
+    void ApplyOutputLinkState() {}
+    void UpdateOutput2Switch() {}
+    void SelectInputSource(int /*store*/) {}
+    void LoadDefaultDataFile() {}
+
+    // --- Messages of the link (TOLMARView_Messages.cpp) --------------------------------------
+    // Handles the link's messages and the connect commands; false for any other message.
+    bool OnLinkMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    // Timers 1024 and 10000; false for any other id.
+    bool OnLinkTimer(UINT id);
+    void OnDeviceVersion();
+    void OnLinkLost();
+    void OnDeviceAbnormal();
+    void OnUpdateEnd(LPARAM lParam);
+    void OnDeviceReachable();
+
     // --- Command senders and whole-data transfer (TOLMARView_Senders.cpp) --------------------
     void SendCommand(int code, int argument);
     void SetHoldOff(int restore);
@@ -168,7 +234,12 @@ private:
     void SetTransferRange(int upper);
     void ShowTransmission(int owner);
 
+    void ResetAfterClose();
+    void ConnectUsbSteps();
+
     std::unique_ptr<LinkParts, LinkDeleter> m_pLink;
+    std::unique_ptr<DeviceMonitor> m_pDeviceMonitor;
+    int m_nLinkIndicator = 0;
     int m_bConnected = 0;
     int m_nSeqCount = 0;
     uint8_t m_bySavedSystemByte = 0; // byte 6 of system_data while the hold-off write runs

@@ -1,5 +1,6 @@
 #include "TOLMARView.h"
 
+#include "ClientSocket.h"
 #include "CommThread.h"
 #include "DisplayDlg.h"
 #include "Frames.h"
@@ -11,6 +12,8 @@
 #include "MachinePresetServices.h"
 #include "ModelFrameBuilders.h"
 #include "Net_Socket.h"
+#include "Ping_Net_Thread.h"
+#include "UsbDiscovery.h"
 
 // The link the view owns. The parser moves the progress window's bar from the communication
 // thread: it only posts the position to the view, which moves the bar on the user-interface
@@ -18,15 +21,19 @@
 struct CTOLMARView::LinkParts : public CProgressTarget {
     LinkParts(CTOLMARView* view, std::unique_ptr<HidPort> hidPort, const LinkTimings& timings)
         : m_view(view), hid(std::move(hidPort)), socket(timings),
-          comm(parser, socket, *hid, timings) {
+          comm(parser, socket, *hid, timings), usb(comm), watch(socket) {
         InstallModelFrameBuilders();
         parser.SetProgressTarget(this);
         comm.SetChangeProvider([view] {
             if (CKTV_Data* data = view->GetData()) return data->SendNextChange();
             return FrameSink::BuildParamFrame(kClassStatusRequest, 0, 0);
         });
+        comm.SetUsbReopen([this] { return usb.FindAndOpenUsbDevice() != 0; });
+        // A link stopped for good lets the reachability watch run again.
+        comm.SetStopHandler([this] { watch.StartPolling(); });
     }
     ~LinkParts() override {
+        watch.Quit();
         comm.StopCommThread(0);
         parser.SetProgressTarget(nullptr);
     }
@@ -41,7 +48,10 @@ struct CTOLMARView::LinkParts : public CProgressTarget {
     CKTVCommand parser;
     std::unique_ptr<HidPort> hid;
     CNet_Socket socket;
-    CCommLink comm; // last: its thread stops before the parts it uses go
+    CCommLink comm; // its thread stops before the parts it uses go
+    CUsbDiscovery usb;
+    CPing_Net_Thread watch;
+    CClientSocket mirror;
 };
 
 void CTOLMARView::LinkDeleter::operator()(LinkParts* link) const {
@@ -114,14 +124,27 @@ void CTOLMARView::StartHoldOff() {
     SetTimer(kHoldOffTimer, kHoldOffMs);
 }
 
-LRESULT CTOLMARView::OnMessage(UINT msg, WPARAM wParam, LPARAM /*lParam*/) {
+CUsbDiscovery& CTOLMARView::GetUsbDiscovery() {
+    return m_pLink->usb;
+}
+
+CPing_Net_Thread& CTOLMARView::GetReachabilityWatch() {
+    return m_pLink->watch;
+}
+
+CClientSocket& CTOLMARView::GetMirrorSocket() {
+    return m_pLink->mirror;
+}
+
+LRESULT CTOLMARView::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (OnLinkMessage(msg, wParam, lParam)) return 0;
     if (msg == kMsgTransferPos && m_pDisplayDlg)
         m_pDisplayDlg->GetProgressBar()->SetPos(static_cast<int>(wParam));
     return 0;
 }
 
 void CTOLMARView::OnTimer(UINT id) {
-    if (id != kHoldOffTimer) return;
+    if (OnLinkTimer(id) || id != kHoldOffTimer) return;
     KillTimer(kHoldOffTimer);
     g_nStatus[kStatusHoldOff] = 0;
 }

@@ -8,8 +8,9 @@
 #include <chrono>
 #include <functional>
 
-// The firmware code of the last packet a write step took up; never reset. The device-removal
-// handling reads it: a removal after HEXApply is the device restarting into its boot loader.
+// The firmware code of the last packet a write step took up; 0 again when firmware mode ends. The
+// device-removal handling reads it: a removal after HEXApply is the device restarting into its boot
+// loader.
 extern std::atomic<int> g_nLastHexCode;
 
 // The times of the firmware transfer. The reply waits, pauses and the handshake bursts are the

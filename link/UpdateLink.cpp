@@ -2,13 +2,14 @@
 
 #include "AfxMessageBox.h"
 #include "FirmwareTexts.h"
+#include "FirmwareTransfer.h"
 #include "LinkState.h"
 
-namespace {
 void SetFirmwareMode(int on) {
     g_nStatus[kStatusFirmwareMode] = on;
+    // The removal rule of a later USB session must not take an unplug for the device's restart.
+    if (!on) g_nLastHexCode = 0;
 }
-} // namespace
 
 void CUpdateLink::StopAndClose() {
     m_link.StopCommThread(1);

@@ -25,6 +25,10 @@ public:
     virtual void ShowConnectionFailure() = 0;
 };
 
+// Sets or clears firmware mode (status word 17); clearing it also forgets the code of the last
+// firmware packet written.
+void SetFirmwareMode(int on);
+
 // Message to the view after the last network attempt of an update failed.
 inline constexpr UINT kMsgUpdateNetFailed = 1182;
 

@@ -404,7 +404,7 @@ int CUpgradeDlg::OpenUpgradeDialog(CUpdateLink& link, CFirmwareUpdate& update,
     g_nStatus[kStatusReopenPending] = 0;
     const int result = dlg.DoModal();
     g_nStatus[kStatusReopenPending] = 0;
-    g_nStatus[kStatusFirmwareMode] = 0;
+    SetFirmwareMode(0);
     progress.Attach(nullptr);
     return result;
 }

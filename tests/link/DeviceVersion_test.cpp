@@ -105,3 +105,21 @@ TEST(ClientSocket, TheMirrorSocketConstructsAndStaysClosed) {
 }
 
 } // namespace
+
+#include "FirmwareTransfer.h"
+#include "UpdateLink.h"
+
+namespace {
+TEST(FirmwareMode, EndingItForgetsTheLastFirmwareCode) {
+    // After an update that ended on HEXApply, an unplug in a later session must close the link.
+    SetFirmwareMode(1);
+    g_nLastHexCode = 54;
+    SetFirmwareMode(0);
+    EXPECT_EQ(g_nStatus[kStatusFirmwareMode].load(), 0);
+    EXPECT_EQ(g_nLastHexCode.load(), 0);
+    g_nLastHexCode = 54;
+    SetFirmwareMode(1); // starting an update keeps it
+    EXPECT_EQ(g_nLastHexCode.load(), 54);
+    SetFirmwareMode(0);
+}
+} // namespace

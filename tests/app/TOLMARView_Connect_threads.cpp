@@ -1,0 +1,213 @@
+#include "ViewLinkFixture.h"
+
+#include "AfxMessageBox.h"
+#include "FirmwareTransfer.h"
+#include "Ping_Net_Thread.h"
+#include "Registry.h"
+#include "UpdateLink.h"
+#include "UsbDiscovery.h"
+#include "WaitUntil.h"
+
+#include <QTemporaryDir>
+#include <cstring>
+
+// The view's connection paths against the device emulator: the first connection over the
+// in-process HID port, the version check, device removal and arrival, link loss, and the network
+// connection the reachability watch starts.
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class ViewConnectTest : public ViewLinkTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        Registry::SetStorageFile(m_dir.filePath("registry.ini"));
+        m_saved = CurrentMessageBoxHandler();
+        SetMessageBoxHandler([this](const QString& text, UINT, int code) {
+            std::lock_guard lock(m_boxLock);
+            boxes.push_back({text, code});
+            return IDOK;
+        });
+        ViewLinkTest::SetUp();
+        // No test pings anything: the network checks answer as the test says.
+        view->GetNetSocket().SetProbes({[this](const QString&) { return onSubnet.load(); },
+                                        [this](const QString&, std::chrono::milliseconds,
+                                               const CEvent*) { return onSubnet.load(); }});
+        view->EnsureUsbRegistryKey();
+    }
+    void TearDown() override {
+        view->GetReachabilityWatch().StopPolling(0);
+        ViewLinkTest::TearDown();
+        SetMessageBoxHandler(m_saved);
+        Registry::SetStorageFile(QString());
+    }
+
+    devsim::DevsimHidPort& Hid() {
+        return dynamic_cast<devsim::DevsimHidPort&>(view->GetHidPort());
+    }
+    // Hands every message the link posted to the view, as the view's own queue would, until the
+    // condition holds.
+    template <typename Condition>
+    bool Pump(Condition condition, std::chrono::milliseconds t = 10s) {
+        size_t handed = 0;
+        return WaitUntil(
+            [&] {
+                QCoreApplication::processEvents();
+                const auto messages = recorder.Messages();
+                for (; handed < messages.size(); ++handed)
+                    view->OnMessage(messages[handed].msg, messages[handed].wParam,
+                                    messages[handed].lParam);
+                return condition();
+            },
+            t);
+    }
+    std::vector<std::pair<QString, int>> Boxes() {
+        std::lock_guard lock(m_boxLock);
+        return boxes;
+    }
+    static QString Version() {
+        ModelGuard guard(ModelLock());
+        return QString::fromLatin1(reinterpret_cast<const char*>(g_byDeviceVersion), 11);
+    }
+
+    std::atomic<bool> onSubnet{false};
+    std::mutex m_boxLock;
+    std::vector<std::pair<QString, int>> boxes;
+
+private:
+    QTemporaryDir m_dir;
+    MessageBoxHandler m_saved;
+};
+
+TEST_F(ViewConnectTest, TheFirstConnectionReadsTheDeviceAndSwitchesAutoSendOn) {
+    view->SetTimer(CTOLMARView::kFirstConnectTimer, CTOLMARView::kFirstConnectMs);
+    // Timer 1024 posts 1180 to the view itself; the link's messages go to the recorder.
+    ASSERT_TRUE(Pump([&] { return recorder.Count(kMsgSlotRead) >= 1 && g_bTransfer == 0; }));
+    EXPECT_EQ(view->IsConnected(), 1);
+    EXPECT_EQ(g_nLinkType.load(), kLinkUsb);
+    EXPECT_EQ(g_bAutoSend.load(), 1);
+    EXPECT_EQ(view->GetLinkIndicator(), 1);
+    EXPECT_EQ(Version(), QStringLiteral("WNUS-BV1.00"));
+    EXPECT_EQ(CRegKey(kUsbRegistryKey).ValueNames(),
+              QStringList{devsim::DevsimHidPort::kPath}); // held by this copy
+    EXPECT_TRUE(view->GetReachabilityWatch().IsTimerRunning());
+    EXPECT_TRUE(Boxes().empty());
+
+    // The connect button disconnects.
+    view->OnMessage(WM_COMMAND, CTOLMARView::kCmdConnect, 0);
+    EXPECT_EQ(view->IsConnected(), 0);
+    EXPECT_EQ(g_nLinkType.load(), kLinkNone);
+    EXPECT_EQ(g_bAutoSend.load(), 0);
+    EXPECT_FALSE(Hid().IsOpen());
+    EXPECT_TRUE(CRegKey(kUsbRegistryKey).ValueNames().isEmpty());
+}
+
+TEST_F(ViewConnectTest, ADeviceOfAnotherFamilyIsClosedSilently) {
+    device.Mutate([](devsim::DeviceState& s) { s.version = "wnus-bV1.00"; });
+    view->OnFirstConnect();
+    ASSERT_TRUE(Pump([&] { return view->IsConnected() == 0; }));
+    EXPECT_EQ(g_nLinkType.load(), kLinkNone);
+    EXPECT_EQ(view->GetKTVCommand().GetQueueCount(), 0);
+    EXPECT_EQ(Version(), QString(11, ' '));
+    EXPECT_EQ(g_bAutoSend.load(), 0);
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(ViewConnectTest, ASecondCopyFindsTheDeviceHeld) {
+    view->OnFirstConnect();
+    ASSERT_EQ(view->IsConnected(), 1);
+    // Another copy of the program: its own port on the same device, the same registry.
+    CKTVCommand parser;
+    CNet_Socket socket;
+    devsim::DevsimHidPort port(device);
+    CCommLink link(parser, socket, port);
+    CUsbDiscovery other(link);
+    EXPECT_EQ(other.FindAndOpenUsbDevice(), 0);
+    EXPECT_TRUE(other.CollectFreeUsbDevices().isEmpty());
+}
+
+TEST_F(ViewConnectTest, NothingFreeAndNothingReachableSaysSo) {
+    CRegKey(kUsbRegistryKey).SetString(devsim::DevsimHidPort::kPath, "0"); // held elsewhere
+    view->OnMessage(WM_COMMAND, CTOLMARView::kCmdConnect, 0);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].first, "No connection can be opened");
+    EXPECT_EQ(Boxes()[0].second, 2000);
+    EXPECT_EQ(view->IsConnected(), 0);
+}
+
+TEST_F(ViewConnectTest, RemovingTheOpenDeviceClosesAndAnArrivalReconnects) {
+    view->OnFirstConnect();
+    ASSERT_EQ(view->IsConnected(), 1);
+    Hid().Unplug();
+    view->OnDeviceChange(CTOLMARView::kDeviceRemoveComplete, devsim::DevsimHidPort::kPath);
+    EXPECT_EQ(view->IsConnected(), 0);
+    EXPECT_EQ(g_nLinkType.load(), kLinkNone);
+    EXPECT_EQ(view->GetLinkIndicator(), 0);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0], std::make_pair(QString("Connection failure!"), 2000));
+    EXPECT_TRUE(view->GetUsbDiscovery().UsbPath().isEmpty());
+
+    Hid().Plug();
+    view->OnDeviceChange(CTOLMARView::kDeviceArrival, devsim::DevsimHidPort::kPath);
+    EXPECT_EQ(view->IsConnected(), 1);
+    EXPECT_EQ(g_nLinkType.load(), kLinkUsb);
+}
+
+TEST_F(ViewConnectTest, AnUnplugAfterAnEarlierUpdateStillClosesTheLink) {
+    // An update that ended on HEXApply: firmware mode off again.
+    g_nLastHexCode = 54;
+    SetFirmwareMode(0);
+    view->OnFirstConnect();
+    ASSERT_EQ(view->IsConnected(), 1);
+    Hid().Unplug();
+    view->OnDeviceChange(CTOLMARView::kDeviceRemoveComplete, devsim::DevsimHidPort::kPath);
+    EXPECT_EQ(view->IsConnected(), 0);
+}
+
+TEST_F(ViewConnectTest, AnEmptyReplyAsksForNewFirmware) {
+    view->OnFirstConnect();
+    ASSERT_EQ(view->IsConnected(), 1);
+    view->OnMessage(kMsgDeviceAbnormal, 0, 0);
+    EXPECT_EQ(view->IsConnected(), 0);
+    EXPECT_EQ(g_nLinkType.load(), kLinkNone);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0], std::make_pair(QString("Please Update the Firmware!"), 2001));
+}
+
+TEST_F(ViewConnectTest, ALostLinkIsReportedOnce) {
+    view->OnFirstConnect();
+    ASSERT_EQ(view->IsConnected(), 1);
+    const auto start = std::chrono::steady_clock::now();
+    view->OnMessage(kMsgLinkLost, 0, 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms); // the thread ends promptly
+    view->OnMessage(kMsgLinkLost, 0, 0);
+    EXPECT_EQ(view->IsConnected(), 0);
+    EXPECT_EQ(view->GetKTVCommand().GetQueueCount(), 0);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0], std::make_pair(QString("Connection failure!"), 2000));
+}
+
+TEST_F(ViewConnectTest, AReachableDeviceIsConnectedOverTheNetwork) {
+    Hid().Unplug(); // no USB device
+    onSubnet = true;
+    view->OnFirstConnect(); // starts the watch, which reports the device reachable
+    ASSERT_TRUE(Pump([&] { return recorder.Count(kMsgSlotRead) >= 1; }));
+    EXPECT_EQ(g_nLinkType.load(), kLinkWifi);
+    EXPECT_EQ(g_bNetReady.load(), 1);
+    EXPECT_EQ(g_bAutoSend.load(), 1);
+    // 1181 (posted by the view to itself) paused the watch.
+    ASSERT_TRUE(WaitUntil([&] {
+        QCoreApplication::processEvents();
+        return !view->GetReachabilityWatch().IsTimerRunning();
+    }));
+    view->DisconnectDevice();
+    EXPECT_EQ(g_nLinkType.load(), kLinkNone);
+    EXPECT_EQ(g_bNetReady.load(), 0);
+    EXPECT_FALSE(view->GetNetSocket().IsOpen());
+    // A link stopped for good lets the watch run again.
+    EXPECT_TRUE(view->GetReachabilityWatch().IsTimerRunning());
+}
+
+} // namespace
