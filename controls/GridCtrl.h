@@ -2,6 +2,8 @@
 
 #include "DrawTextFlags.h"
 #include "GridCell.h"
+#include "GridDropTarget.h"
+#include "TitleTip.h"
 #include "VirtualKeys.h"
 #include "Wnd.h"
 
@@ -18,6 +20,7 @@
 class QMimeData;
 class QPainter;
 class QPixmap;
+class QPrinter;
 class CPrintInfo;
 
 // A grid window: a rectangle of text cells with fixed (header) rows at the top and fixed columns
@@ -325,8 +328,22 @@ public:
     bool SortItems(PFNLVCOMPARE pfnCompare, int nCol, bool bAscending, LPARAM data, int low,
                    int high);
     void Print();
+    // The printing after the print dialog: every page on printer; false when the job could not
+    // start or a page failed (the job is then aborted).
+    bool PrintTo(QPrinter& printer);
     bool SaveToFile(const QString& path);
     bool LoadFromFile(const QString& path);
+
+    // --- Drag and drop and the title tip (GridCtrl_Edit.cpp) -----------------------------------
+    // The drop target's handlers; points are client points, key states MK_ flags.
+    DROPEFFECT OnDragEnter(const QMimeData* pDataObject, DWORD dwKeyState, QPoint point);
+    DROPEFFECT OnDragOver(const QMimeData* pDataObject, DWORD dwKeyState, QPoint point);
+    void OnDragLeave();
+    bool OnDrop(const QMimeData* pDataObject, DROPEFFECT dropEffect, QPoint point);
+    // Drags the selection's text; a move cuts it from the grid.
+    void OnBeginDrag();
+    CGridDropTarget& GetDropTarget() { return m_dropTarget; }
+    CTitleTip& GetTitleTip() { return m_titleTip; }
 
     // --- Context menu -------------------------------------------------------------------------
     QMenu& GetContextMenu() { return m_contextMenu; }
@@ -447,6 +464,8 @@ protected:
     CellMap m_prevSelectedCellMap;
 
     GridCellId m_lastDragOverCell;
+    CGridDropTarget m_dropTarget;
+    CTitleTip m_titleTip;
 
     // Printing.
     QSize m_charSize;
