@@ -171,6 +171,15 @@ public:
     void UpdateOutput2Switch() {}
     void SelectInputSource(int /*store*/) {}
     void LoadDefaultDataFile() {}
+    void WriteWholeMachineFile() {}
+    // The view's panels after device data arrived; filled in with the panels.
+    void RefreshPanelsFromData() {}
+    void ShowCurrentPresetName() {}
+    void ShowSourceLevel() {}
+    void ShowDataPanels(int /*locked*/) {}
+    void UpdateSpeakerCaptions(int /*first*/, int /*last*/) {}
+    void UndoLeftRightLink() {}
+    int GetLockState() const { return 0; }
 
     // --- Messages of the link (TOLMARView_Messages.cpp) --------------------------------------
     // Handles the link's messages and the connect commands; false for any other message.
@@ -182,6 +191,11 @@ public:
     void OnDeviceAbnormal();
     void OnUpdateEnd(LPARAM lParam);
     void OnDeviceReachable();
+    // The device's data arrived: a read into the current data (slot), the speaker types
+    // (all 12 when `all`), the device status.
+    void OnSlotRead(int slot);
+    void OnSpeakerTypes(int all);
+    void OnDeviceStatus();
 
     // --- Command senders and whole-data transfer (TOLMARView_Senders.cpp) --------------------
     void SendCommand(int code, int argument);

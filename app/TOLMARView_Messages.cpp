@@ -2,12 +2,17 @@
 
 #include "AfxMessageBox.h"
 #include "CommThread.h"
+#include "DelaySteps.h"
 #include "DeviceVersion.h"
 #include "FirmwareTexts.h"
+#include "Frames.h"
 #include "KTVCommand.h"
+#include "KTV_Data.h"
 #include "LinkState.h"
 #include "ModelLock.h"
+#include "ParamImage.h"
 #include "Ping_Net_Thread.h"
+#include "SpeakerType.h"
 #include "UpdateLink.h"
 
 namespace {
@@ -30,6 +35,19 @@ bool CTOLMARView::OnLinkMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         return false;
     }
+    case kMsgSlotRead:
+        OnSlotRead(static_cast<int>(wParam));
+        return true;
+    case kMsgMachineRead:
+        WriteWholeMachineFile();
+        g_bTransfer = 0;
+        return true;
+    case kMsgSpeakerTypes:
+        OnSpeakerTypes(wParam != 0);
+        return true;
+    case kMsgDeviceStatus:
+        OnDeviceStatus();
+        return true;
     case kMsgTransferDone:
         g_bTransfer = 0;
         return true;
@@ -125,4 +143,85 @@ void CTOLMARView::OnUpdateEnd(LPARAM lParam) {
 
 void CTOLMARView::OnDeviceReachable() {
     if (ConnectNetwork()) ::PostMessage(this, kMsgPausePolling);
+}
+
+void CTOLMARView::OnSlotRead(int slot) {
+    g_nStatus[kStatusLastReadSlot] = slot;
+    ReadLockStateFromImage();
+    ShowDataPanels(GetLockState());
+    if (m_pData) {
+        ModelGuard guard(ModelLock());
+        m_pData->LoadFromImage(g_byCurImage, slot);
+    }
+    g_bChangedSinceRecall = 0;
+    RefreshPanelsFromData();
+    ApplyOutputLinkState();
+    SelectInputSource(0);
+    ShowCurrentPresetName();
+    g_bAutoSend = 1;
+    g_bTransfer = 0;
+    g_ChannelMarkSet.Reset();
+    UpdateOutput2Switch();
+}
+
+void CTOLMARView::OnSpeakerTypes(int all) {
+    const int count = all ? 12 : 8;
+    bool corrected = false;
+    {
+        ModelGuard guard(ModelLock());
+        system_data[4] = 0;
+        ResetSpeakerTypeTable();
+        for (int i = 0; i < count; ++i)
+            ChannelType(i) = system_spk_type[i];
+        if (RemoveDuplicateSpeakerTypes()) {
+            for (int i = 0; i < count; ++i)
+                system_spk_type[i] = ChannelType(i);
+            corrected = true;
+        }
+    }
+    if (corrected) SendCommand(all ? 7 : 6, 0);
+    if (all)
+        UpdateSpeakerCaptions(8, 9);
+    else
+        UpdateSpeakerCaptions(0, 7);
+    if (m_pData) {
+        ModelGuard guard(ModelLock());
+        for (int i = 0; i < kOutCount; ++i)
+            m_pData->GetOutData(i)->SetSpeakerTypeKeepFreqs(system_spk_type[i]);
+    }
+    ReapplySpeakerTypes();
+    if (g_bLRLink) {
+        g_bLRLink = 0;
+        UndoLeftRightLink();
+    }
+    g_nInputSource = pc_source_set[0];
+    SelectInputSource(0);
+    // The current preset's name, queued as the parser's reply handling queues it.
+    GetKTVCommand().AddToQueue(BuildCommandFrame(0, 0));
+}
+
+void CTOLMARView::OnDeviceStatus() {
+    if (!m_bConnected) return;
+    bool levelsChanged = false;
+    bool sourceChanged = false;
+    {
+        ModelGuard guard(ModelLock());
+        if (g_nSourceCaps[0] != pc_source_set[0]) {
+            pc_source_set[0] = static_cast<uint8_t>(g_nSourceCaps[0]);
+            sourceChanged = true;
+        }
+        // The user's levels stand while the hold-off runs.
+        if (g_nStatus[kStatusHoldOff] == 0) {
+            for (int i = 2; i <= 7; ++i)
+                levelsChanged |= g_nSourceCaps[i] != pc_source_set[i];
+            levelsChanged |= g_nSourceCaps[14] != system_data[6];
+            if (levelsChanged) {
+                for (int i = 2; i <= 7; ++i)
+                    pc_source_set[i] = static_cast<uint8_t>(g_nSourceCaps[i]);
+                system_data[6] = static_cast<uint8_t>(g_nSourceCaps[14]);
+            }
+        }
+    }
+    if (sourceChanged) SelectInputSource(0);
+    if (levelsChanged) ShowSourceLevel();
 }

@@ -211,3 +211,55 @@ TEST_F(ViewConnectTest, AReachableDeviceIsConnectedOverTheNetwork) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ViewConnectTest, AStatusReplyDuringTheHoldOffKeepsTheUsersLevels) {
+    view->SetConnected(1);
+    {
+        ModelGuard guard(ModelLock());
+        pc_source_set[0] = 1;
+        for (int i = 2; i <= 7; ++i)
+            pc_source_set[i] = 10;
+        system_data[6] = 1;
+        g_nSourceCaps[0] = 3;
+        for (int i = 2; i <= 7; ++i)
+            g_nSourceCaps[i] = 20;
+        g_nSourceCaps[14] = 0;
+    }
+    view->StartHoldOff();
+    view->OnMessage(kMsgDeviceStatus, 0, 30);
+    EXPECT_EQ(pc_source_set[0], 3); // the source is taken all the same
+    EXPECT_EQ(pc_source_set[2], 10);
+    EXPECT_EQ(system_data[6], 1);
+
+    g_nStatus[kStatusHoldOff] = 0;
+    view->OnMessage(kMsgDeviceStatus, 0, 30);
+    EXPECT_EQ(pc_source_set[7], 20);
+    EXPECT_EQ(system_data[6], 0);
+
+    view->SetConnected(0); // ignored without a link
+    g_nSourceCaps[2] = 5;
+    view->OnMessage(kMsgDeviceStatus, 0, 30);
+    EXPECT_EQ(pc_source_set[2], 20);
+}
+
+TEST_F(ViewConnectTest, DuplicateSpeakerTypesAreClearedAndSentOnce) {
+    view->SetConnected(1);
+    {
+        ModelGuard guard(ModelLock());
+        const uint8_t types[12] = {1, 7, 3, 1, 0, 0, 0, 0, 9, 7, 0, 0};
+        std::memcpy(system_spk_type, types, sizeof types);
+    }
+    view->OnMessage(kMsgSpeakerTypes, 1, 0);
+    const auto queued = TakeQueue();
+    EXPECT_EQ(system_spk_type[3], 0); // later duplicates cleared
+    EXPECT_EQ(system_spk_type[9], 0);
+    EXPECT_EQ(system_spk_type[0], 1);
+    EXPECT_EQ(system_spk_type[8], 9);
+    ASSERT_FALSE(queued.empty());
+    EXPECT_EQ(queued.size(), 2u); // code 7, then the preset name
+    view->SetConnected(0);
+}
+
+} // namespace
