@@ -17,5 +17,8 @@ CTOLMARView::CTOLMARView(QWidget* parent) : CWnd<QWidget>(parent) {
 
 CTOLMARView::~CTOLMARView() {
     m_pDeviceMonitor.reset(); // no device change reaches a view without its link
+    // The device this copy held is free for other copies again.
+    StopCommThread(1);
+    ForgetUsbDevice();
     DestroyLink();
 }

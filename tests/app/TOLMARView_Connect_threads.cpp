@@ -263,3 +263,17 @@ TEST_F(ViewConnectTest, DuplicateSpeakerTypesAreClearedAndSentOnce) {
 }
 
 } // namespace
+
+namespace {
+TEST_F(ViewConnectTest, EndingTheViewFreesItsDeviceAndEndsBothThreads) {
+    onSubnet = true;
+    view->OnFirstConnect();
+    ASSERT_EQ(view->IsConnected(), 1);
+    ASSERT_FALSE(CRegKey(kUsbRegistryKey).ValueNames().isEmpty());
+    const auto start = std::chrono::steady_clock::now();
+    view.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    EXPECT_TRUE(CRegKey(kUsbRegistryKey).ValueNames().isEmpty());
+    view = std::make_unique<CTOLMARView>(); // for the fixture's tear-down
+}
+} // namespace
