@@ -2,10 +2,10 @@
 // buttons at the ends, the slider's reports during a drag and at release, the mute byte, the
 // unit list, the keys of the value field, and its picture.
 
-#include "GainDlg.h"
 #include "AfxMessageBox.h"
 #include "Artwork.h"
 #include "DrawingObjects.h"
+#include "GainDlg.h"
 #include "LinkState.h"
 #include "ModalSeam.h"
 #include "ParamImage.h"
@@ -38,7 +38,8 @@ public:
     // Delivers what is queued (and what that queues in turn), then the messages numbered msg, in
     // order.
     std::vector<Message> Take(UINT msg) {
-        for (int pass = 0; pass < 3; ++pass) QCoreApplication::processEvents();
+        for (int pass = 0; pass < 3; ++pass)
+            QCoreApplication::processEvents();
         std::vector<Message> out;
         for (const Message& m : messages)
             if (m.msg == msg) out.push_back(m);
