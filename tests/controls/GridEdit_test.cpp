@@ -268,6 +268,26 @@ TEST_F(EditGridTest, LoadingSplitsLinesAtCommas) {
     }
 }
 
+TEST_F(EditGridTest, ALineLongerThanAThousandCharactersLoadsWhole) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("long.csv");
+    const QString longText(2000, QChar('w'));
+    {
+        CGridCtrl grid;
+        grid.SetRowCount(2);
+        grid.SetColumnCount(2);
+        grid.SetItemText(0, 0, "A");
+        grid.SetItemText(0, 1, "B");
+        grid.SetItemText(1, 0, "x");
+        grid.SetItemText(1, 1, longText);
+        ASSERT_TRUE(grid.SaveToFile(path));
+    }
+    CGridCtrl grid;
+    ASSERT_TRUE(grid.LoadFromFile(path));
+    EXPECT_EQ(grid.GetRowCount(), 2);
+    EXPECT_EQ(grid.GetItemText(1, 1), longText);
+}
+
 TEST_F(EditGridTest, AFileThatCannotBeOpenedIsReported) {
     ScopedModalAnswerer answerer([](const ModalRequest&) { return IDOK; });
     CGridCtrl grid;

@@ -129,6 +129,22 @@ TEST_F(ListCtrlClTest, HeaderGradientAndRightAlignmentMargins) {
     EXPECT_LE(item.right() - rightmostDark(item), 2);
 }
 
+TEST_F(ListCtrlClTest, ChineseHeadingsAndItemsAreDrawnInTheBoldListFont) {
+    g_nLanguage.store(1);
+    EXPECT_TRUE(OwnerDrawnListFont().bold());
+    list.ClearHeaderTexts();
+    list.GetHeader().m_headerTexts = QStringList{QString::fromUtf8("\xE5\x90\x8D\xE7\xA7\xB0"),
+                                                 QString::fromUtf8("\xE6\x95\xB0\xE5\x80\xBC")};
+    list.SetItemText(0, 0, QString::fromUtf8("\xE9\xA2\x84\xE7\xBD\xAE"));
+    const QImage image = GrabControl(list, "ListCtrlCl_chinese");
+    const QHeaderView* head = list.header();
+    const QRect heading(head->x() + 2, head->y(), 96, head->height());
+    EXPECT_GT(CountNear(image, heading, QColor(0, 0, 0), 90), 10);
+    EXPECT_GT(CountNear(image, Cell(0, 0), QColor(0, 0, 0), 90), 10);
+    g_nLanguage.store(0);
+    EXPECT_FALSE(OwnerDrawnListFont().bold());
+}
+
 TEST_F(ListCtrlClTest, HeaderHeightFollowsItsFactor) {
     EXPECT_EQ(list.GetHeader().ScaledHeight(20), 20);
     list.SetHeaderHeightScale(1.5f);
