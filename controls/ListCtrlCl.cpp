@@ -109,6 +109,7 @@ void CHeaderCtrlCl::paintEvent(QPaintEvent* event) {
 
 CListCtrlCl::CListCtrlCl(QWidget* parent) : CReportList(parent), m_header(new CHeaderCtrlCl) {
     SetWindowStyle(this, GetStyle() | LVS_OWNERDRAWFIXED);
+    header()->viewport()->removeEventFilter(this); // the list's own header goes
     setHeader(m_header);
     m_header->setStretchLastSection(false);
     m_header->setSectionsMovable(false);

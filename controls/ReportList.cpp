@@ -17,7 +17,9 @@ CReportList::CReportList(QWidget* parent) : CWnd<QTreeWidget>(parent) {
 }
 
 void CReportList::WatchHeader() {
-    header()->viewport()->installEventFilter(this);
+    if (m_headerViewport) m_headerViewport->removeEventFilter(this);
+    m_headerViewport = header()->viewport();
+    m_headerViewport->installEventFilter(this);
 }
 
 int CReportList::InsertColumn(int col, const QString& heading, int format, int width) {
@@ -93,7 +95,7 @@ bool CReportList::IsOnDivider(int x) const {
 }
 
 bool CReportList::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == header()->viewport() && event->type() == QEvent::MouseButtonPress) {
+    if (watched == m_headerViewport && event->type() == QEvent::MouseButtonPress) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         LRESULT refused = 0;
         if (IsOnDivider(mouse->position().toPoint().x()) && OnNotify(HDN_BEGINTRACKW, &refused) &&

@@ -2,6 +2,7 @@
 
 #include "Wnd.h"
 
+#include <QPointer>
 #include <QTreeWidget>
 
 // List-control column formats.
@@ -46,4 +47,6 @@ protected:
 
 private:
     bool IsOnDivider(int x) const;
+
+    QPointer<QWidget> m_headerViewport;
 };
