@@ -125,6 +125,29 @@ TEST(GridPrint, APageLooksLikeThePrintedGrid) {
     EXPECT_GE(dark, 1);
 }
 
+TEST(GridPrint, TheLogicalPageIsTheGridWithMarginsInThePapersProportions) {
+    GridPanel panel;
+    PrintGrid grid;
+    BuildRows(grid, panel, 3);
+    QImage device(10, 10, QImage::Format_RGB32);
+    QPainter painter(&device);
+    CPrintInfo info;
+    info.m_rectDraw = QRect(0, 0, 4800, 7200);
+    grid.OnBeginPrinting(&painter, &info);
+    const int width = grid.GetVirtualWidth() + 8 * grid.CharSize().width();
+    EXPECT_EQ(grid.LogicalPage(), QSize(width, (width * 3 + 1) / 2));
+    EXPECT_EQ(info.GetMaxPage(), 1u);
+
+    // Without data rows nothing is laid out and one page is printed.
+    PrintGrid empty;
+    BuildRows(empty, panel, 0);
+    CPrintInfo none;
+    none.m_rectDraw = QRect(0, 0, 4800, 7200);
+    empty.OnBeginPrinting(&painter, &none);
+    EXPECT_EQ(empty.LogicalPage(), QSize());
+    EXPECT_EQ(none.GetMaxPage(), 1u);
+}
+
 TEST(GridPrint, ThePrintDialogDecidesWhetherAnythingIsPrinted) {
     GridPanel panel;
     PrintGrid grid;
