@@ -163,6 +163,14 @@ public:
     // The first connection (message 1180).
     void OnFirstConnect();
     int DisconnectDevice();
+    // Closes the socket, waits 500 ms and connects again; hides the transmission window when
+    // connected. Only message 1177 uses it.
+    int ReconnectNetworkSocket();
+    // Message 1177 (nothing posts it): one network reconnection step of at most three.
+    void OnNetworkRetry();
+    // Message 1179 (nothing posts it): close the device, find and open one again, and on success
+    // start the thread.
+    void OnReopenUsbDevice();
     int CloseAfterDeviceLoss();
     // Members that later work fills in.
     void CloseSerialPort() {}
@@ -254,6 +262,7 @@ private:
     std::unique_ptr<LinkParts, LinkDeleter> m_pLink;
     std::unique_ptr<DeviceMonitor> m_pDeviceMonitor;
     int m_nLinkIndicator = 0;
+    int m_nNetRetry = 0; // attempts of message 1177
     int m_bConnected = 0;
     int m_nSeqCount = 0;
     uint8_t m_bySavedSystemByte = 0; // byte 6 of system_data while the hold-off write runs

@@ -21,6 +21,7 @@
 #include "UsbDiscovery.h"
 
 #include <QMenu>
+#include <thread>
 
 namespace {
 constexpr TextPair TextNoConnection{u"没有连接可以打开", u"No connection can be opened"};
@@ -76,6 +77,10 @@ int CTOLMARView::ConnectUsbDevice(const QString& path) {
     return 1;
 }
 
+void CTOLMARView::OnReopenUsbDevice() {
+    if (GetUsbDiscovery().ReopenUsbDevice()) StartCommThread();
+}
+
 void CTOLMARView::OnFirstConnect() {
     if (FindAndOpenUsbDevice()) ConnectUsbSteps();
     // The WiFi device is watched whatever became of USB.
@@ -108,6 +113,7 @@ int CTOLMARView::CloseUsbLink() {
 int CTOLMARView::ConnectNetwork() {
     if (g_nLinkType != kLinkNone) return 0;
     g_nLinkType = kLinkWifi;
+    m_nNetRetry = 0;
     CNet_Socket& socket = GetNetSocket();
     if (!socket.IsAdapterOnDeviceSubnet() || !socket.Connect()) {
         ShowConnectionFailure(); // the network text while the link type is 2
@@ -126,6 +132,27 @@ int CTOLMARView::ConnectNetwork() {
     StartCommThread();
     UpdateLinkIndicator(1);
     return 1;
+}
+
+int CTOLMARView::ReconnectNetworkSocket() {
+    CNet_Socket& socket = GetNetSocket();
+    socket.Close();
+    // The pause lets the module take the next connection.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    if (!socket.Connect()) return 0;
+    if (m_pDisplayDlg) m_pDisplayDlg->HideTransmission();
+    return 1;
+}
+
+void CTOLMARView::OnNetworkRetry() {
+    if (++m_nNetRetry < 3 && ReconnectNetworkSocket()) {
+        GetKTVCommand().ResetFrame();
+        StartCommThread();
+        return;
+    }
+    StopCommThread(1);
+    CloseNetworkLink();
+    m_nNetRetry = 0;
 }
 
 int CTOLMARView::CloseNetworkLink() {

@@ -16,6 +16,8 @@
 #include "UpdateLink.h"
 
 namespace {
+constexpr UINT kMsgNetworkRetry = 1177;
+constexpr UINT kMsgReopenUsb = 1179;
 constexpr UINT kMsgNetworkData = 1624;
 constexpr TextPair TextDeviceAbnormal{u"设备异常 请更新固件!", u"Please Update the Firmware!"};
 constexpr LPARAM kUpdateFinished = 57;
@@ -56,6 +58,12 @@ bool CTOLMARView::OnLinkMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         return true;
     case kMsgLinkLost:
         OnLinkLost();
+        return true;
+    case kMsgNetworkRetry:
+        OnNetworkRetry();
+        return true;
+    case kMsgReopenUsb:
+        OnReopenUsbDevice();
         return true;
     case kMsgFirstConnect:
         OnFirstConnect();

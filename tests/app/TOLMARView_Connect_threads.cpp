@@ -1,13 +1,17 @@
 #include "ViewLinkFixture.h"
 
 #include "AfxMessageBox.h"
+#include "FakeHidBus.h"
 #include "FirmwareTransfer.h"
 #include "Ping_Net_Thread.h"
+#include "PopupMenu.h"
 #include "Registry.h"
 #include "UpdateLink.h"
 #include "UsbDiscovery.h"
 #include "WaitUntil.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <cstring>
 
@@ -276,4 +280,60 @@ TEST_F(ViewConnectTest, EndingTheViewFreesItsDeviceAndEndsBothThreads) {
     EXPECT_TRUE(CRegKey(kUsbRegistryKey).ValueNames().isEmpty());
     view = std::make_unique<CTOLMARView>(); // for the fixture's tear-down
 }
+} // namespace
+
+namespace {
+
+// The connect button with several devices on the bus.
+class ViewConnectMenuTest : public ViewConnectTest {
+protected:
+    void UseBus(std::initializer_list<FakeHidBus::Device> devices) {
+        bus.devices = devices;
+        auto port = std::make_unique<FakeHidPort>(bus);
+        fake = port.get();
+        view->SetLinkTransports(std::move(port), ScaledLinkTimings());
+        view->GetNetSocket().SetProbes(
+            {[](const QString&) { return false; },
+             [](const QString&, std::chrono::milliseconds, const CEvent*) { return false; }});
+    }
+    // Presses the connect button; the pop-up answers `choice`. The items offered.
+    QStringList Press(UINT choice) {
+        QStringList items;
+        ScopedPopupMenuAnswerer answer([&](QMenu& menu, const QPoint&) {
+            for (QAction* action : menu.actions())
+                items << action->text();
+            return choice;
+        });
+        view->OnMessage(WM_COMMAND, CTOLMARView::kCmdConnect, 0);
+        QCoreApplication::processEvents(); // the chosen item's command
+        return items;
+    }
+
+    FakeHidBus bus;
+    FakeHidPort* fake = nullptr;
+};
+
+TEST_F(ViewConnectMenuTest, TwoFreeDevicesAreOfferedInEnumerationOrder) {
+    UseBus({{"/dev/hidraw5", kUsbDeviceId},
+            {"/dev/hidraw6", {0x0483, 0x5750, 0x0201}},
+            {"/dev/hidraw2", kUsbDeviceId}});
+    EXPECT_EQ(Press(CTOLMARView::kCmdUsbFirst + 1), QStringList({"USB1", "USB2"}));
+    EXPECT_EQ(fake->OpenPath(), "/dev/hidraw2");
+    EXPECT_EQ(view->IsConnected(), 1);
+    view->OnMessage(WM_COMMAND, CTOLMARView::kCmdConnect, 0); // disconnect
+    EXPECT_EQ(view->IsConnected(), 0);
+
+    view->GetNetSocket().SetReachable(1); // with the WiFi device reachable: its address too
+    EXPECT_EQ(Press(0), QStringList({"USB1", "USB2", g_strDeviceIp.Get()}));
+    EXPECT_EQ(view->IsConnected(), 0);
+}
+
+TEST_F(ViewConnectMenuTest, OneDeviceAndTheWifiDeviceOfferBoth) {
+    UseBus({{"/dev/hidraw5", kUsbDeviceId}});
+    view->GetNetSocket().SetReachable(1);
+    EXPECT_EQ(Press(CTOLMARView::kCmdUsb), QStringList({"USB", "WIFI"}));
+    EXPECT_EQ(fake->OpenPath(), "/dev/hidraw5");
+    EXPECT_EQ(g_nLinkType.load(), kLinkUsb);
+}
+
 } // namespace
