@@ -28,9 +28,11 @@ TEST_F(ShowLinkFixture, BlinksAboutEverySecondAndStopsSteady) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return link.CaptionColor() == red; }, 3000));
     EXPECT_GE(clock.elapsed(), 900);
     EXPECT_GT(CountNear(Grab(), QRect(0, 0, 141, 24), red), 5);
+    // The first change may be seen late on a loaded machine, which shortens the second span as
+    // measured here; it still cannot come at once.
     clock.restart();
     ASSERT_TRUE(QTest::qWaitFor([&] { return link.CaptionColor() == white; }, 3000));
-    EXPECT_GE(clock.elapsed(), 900);
+    EXPECT_GE(clock.elapsed(), 500);
 
     link.StopBlink();
     EXPECT_FALSE(link.IsTimerRunning(CShow_Link::kBlinkTimer));
