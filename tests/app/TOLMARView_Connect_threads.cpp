@@ -98,6 +98,19 @@ TEST_F(ViewConnectTest, TheFirstConnectionReadsTheDeviceAndSwitchesAutoSendOn) {
               QStringList{devsim::DevsimHidPort::kPath}); // held by this copy
     EXPECT_TRUE(view->GetReachabilityWatch().IsTimerRunning());
     EXPECT_TRUE(Boxes().empty());
+    {
+        // The view's data are the device's.
+        const auto working = device.State().working;
+        ModelGuard guard(ModelLock());
+        const int from = RecordBase(kClassMusic, 0);
+        const int to = RecordBase(kClassOutput, kOutCount - 1) + kOutSize;
+        EXPECT_TRUE(std::equal(g_byCurImage + from, g_byCurImage + to, working.begin() + from));
+    }
+    // An edit now reaches the device.
+    constexpr int kOutput = 2, kGeneralUnit = 31, kGain = 345;
+    const int unit = UnitOffset(kClassOutput, kOutput, kGeneralUnit);
+    doc->GetData().GetOutData(kOutput)->SetGain(kGain);
+    EXPECT_TRUE(WaitUntil([&] { return ReadWord(&device.State().working[unit + 2]) == kGain; }));
 
     // The connect button disconnects.
     view->OnMessage(WM_COMMAND, CTOLMARView::kCmdConnect, 0);
