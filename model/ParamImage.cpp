@@ -29,6 +29,7 @@ std::atomic<int> CurrentOutput{0};
 std::atomic<int> g_nInputSource{0};
 std::atomic<int> g_nVersionRequestItem{0};
 std::atomic<int> ShowCurveFlags[kOutCount];
+std::atomic<int> OutputEditedFlags[kOutCount];
 std::atomic<int> g_bLRLink{0};
 
 uint8_t* PresetImage(int preset) {
@@ -138,6 +139,8 @@ void InitViewValues() {
     std::memset(g_nSourceCaps, 0, sizeof g_nSourceCaps);
     g_nVersionRequestItem = 4;
     for (auto& flag : ShowCurveFlags)
+        flag = 0;
+    for (auto& flag : OutputEditedFlags)
         flag = 0;
 }
 

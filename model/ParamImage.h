@@ -88,8 +88,9 @@ extern std::atomic<int> g_nSourceMode;         // the input page's sub-mode (inp
 extern std::atomic<int> CurrentOutput;         // the output the pages show and edit, 0..11
 extern std::atomic<int> g_nInputSource;        // copy of the current source (pc_source_set[0])
 extern std::atomic<int> g_nVersionRequestItem; // system item the first version request asks for
-extern std::atomic<int> ShowCurveFlags[kOutCount]; // non-zero: the graph also draws that output
-extern std::atomic<int> g_bLRLink;                 // the left/right link display flag
+extern std::atomic<int> ShowCurveFlags[kOutCount];    // non-zero: the graph also draws that output
+extern std::atomic<int> OutputEditedFlags[kOutCount]; // 1: the output was edited on its page
+extern std::atomic<int> g_bLRLink;                    // the left/right link display flag
 
 // Fills the images, the blocks and the program-wide values above, the speaker-type allocation,
 // the speaker group map, the source table and the mark set with their start-up defaults, and

@@ -1,28 +1,271 @@
 #pragma once
 
+#include "BitButton.h"
+#include "BitmapSlider.h"
+#include "BtnPng.h"
+#include "CFStatic.h"
+#include "Changnal_Line.h"
+#include "ComBoxBtn.h"
+#include "Dialog.h"
+#include "Filter.h"
+#include "FontStatic.h"
+#include "NumEdit.h"
+#include "NumSpin.h"
 #include "PanelDialog.h"
+#include "XPButton.h"
+
+#include <QImage>
+#include <QLabel>
+#include <array>
+#include <cstdint>
 
 class CKTV_Data;
+class CKTV_OutData;
 
-// The output page: one output channel at a time, in the main view's page area. For now the page
-// is its dialog's empty panel; the view creates, places, shows and hides it.
-class COutputDlg : public CPanelDialog {
+// What the output page asks of the main view that hosts it.
+class COutputOwner {
 public:
-    static constexpr int IDD = 136;
+    virtual ~COutputOwner() = default;
+    // A value a spin refused, the user chose to restore the defaults: queue system command 98
+    // with the current preset slot.
+    virtual void QueueCommand98() = 0;
+    // Resets the bands of the current output and of its linked outputs to their centre
+    // frequencies (whole blocks to the device when connected), then reloads the page's bands.
+    virtual void RequestOutputEqFreqReset() = 0;
+    // Queues output n's general unit, whole block and general unit again when connected; the
+    // locked form holds the send lock around the three.
+    virtual void SendOutputChannel(int n) = 0;
+    virtual void SendOutputChannelLocked(int n) = 0;
+};
 
-    explicit COutputDlg(QWidget* parent = nullptr);
+// A band's gain slider: the band's filter tells it of a gain set by a drag in the graph.
+class CBandSlider : public CBitmapSlider, public CFilterNotify {
+public:
+    using CBitmapSlider::CBitmapSlider;
+    void SetPosFromFrequency(int freq) override { CBitmapSlider::SetPosFromFrequency(freq); }
+    void SetPosByMode(int value) override { CBitmapSlider::SetPosByMode(value); }
+};
 
-    // Host set-up: the owner view and the parameter set (not owned).
+// The delay-unit dialog (dialog 103): an empty panel until its own controls are built.
+class CDelayDlg : public CDialog {
+public:
+    static constexpr int IDD = 103;
+    explicit CDelayDlg(QWidget* parent = nullptr);
     void SetOwner(QWidget* owner) { m_pOwner = owner; }
-    void SetData(CKTV_Data* data) { m_pData = data; }
-    CKTV_Data* Data() const { return m_pData; }
-
-    // Shows the current output again.
-    void LoadChannel() {}
-    // Gives the page's own texts and faces the current language.
+    void SetFirstUnitState(int state) { m_nFirstUnit = state; }
+    int GetFirstUnitState() const { return m_nFirstUnit; }
     void ApplyLanguage() {}
 
 private:
     QWidget* m_pOwner = nullptr;
+    int m_nFirstUnit = 0;
+};
+
+// The output page (dialog 136): one output at a time with its 31 EQ bands, crossover, gain,
+// delay, polarity and on/off state, the response graph and the curve panel. Every edit acts on
+// the current output (CurrentOutput) and goes through the model's setters.
+class COutputDlg : public CPanelDialog, public CCurvePanelHost {
+public:
+    static constexpr int IDD = 136;
+    static constexpr int kBands = 31;
+    static constexpr UINT kMsgGraphSelect = 1126;
+    static constexpr UINT kMsgListSelect = 1826;
+
+    explicit COutputDlg(QWidget* parent = nullptr);
+
+    COutputOwner* m_pView = nullptr; // set by the view right after it creates the page
+
+    // Host set-up: the owner view (its page operations when it offers them) and the parameter
+    // set (not owned).
+    void SetOwner(QWidget* owner) {
+        m_pOwner = owner;
+        m_pView = dynamic_cast<COutputOwner*>(owner);
+    }
+    void SetData(CKTV_Data* data) { SetOutputData(data); }
+    CKTV_Data* Data() const { return m_pData; }
+
+    // --- Set-up and loading -------------------------------------------------------------------
+    void SetOutputData(CKTV_Data* data);
+    virtual void ShowPage(int nCmdShow);
+    void LoadChannel() override { LoadChannelChecked(); }
+    // Loads every control from the current output; false when the user chose to restore the
+    // defaults (command 98 is then queued; the remaining controls still show this output).
+    bool LoadChannelChecked();
+    bool RefreshChannel();
+    void LoadBands();
+    void LoadCurrentChannel();
+    void ApplyLanguage();
+
+    // --- Band editing -------------------------------------------------------------------------
+    void OnBandFreqChanged(int a);
+    void OnBandBwChanged(int a);
+    void OnBandGainChanged(int a);
+    void OnBandBypass(int a);
+    bool OnBandSlider(int a);
+    void OnAllBypass();
+    void OnGraphicEqMode();
+    void OnResetEq();
+    void OnGraphElementChanged(int a);
+    void OnGraphElementSelected(int element);
+
+    void ShowBandBypass(int off, int a);
+    void UpdateAllBypassButton();
+    void EnableBandFreqEdits(int graphic);
+    void UpdateBandThumbs();
+
+    // --- Members of later operations (empty until their own work fills them) -----------------
+    void RefillHpfSlopeList();
+    void RefreshDelayTripleLock() {}
+    void RefreshSpeakerIcons() {}
+    void UpdateSourceButton();
+
+    // --- Highlighting -------------------------------------------------------------------------
+    // Label a in red (on) or its own colour; -1 turns the highlighted label back.
+    void HighlightBandLabel(int a, bool on);
+    // Field kind 0 frequency, 1 bandwidth, 2 gain of band a.
+    void HighlightField(int a, int kind, bool on);
+    void HighlightBandAndLabel(int a);
+    void ClearHighlights();
+    QWidget* HighlightedLabel() const { return m_pHiLabel; }
+    CNumEdit* HighlightedField() const { return m_pHiEdit; }
+
+    LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+    // --- Read access for the view and the tests -----------------------------------------------
+    CFStatic& Graph() { return m_graph; }
+    CChangnal_Line& CurvePanel() { return m_curvePanel; }
+    CDelayDlg& DelayUnitDialog() { return m_delayUnitDlg; }
+    CNumEdit& BandFreqEdit(int a) { return m_edBandFreq[size_t(a)]; }
+    CNumEdit& BandBwEdit(int a) { return m_edBandBw[size_t(a)]; }
+    CNumEdit& BandGainEdit(int a) { return m_edBandGain[size_t(a)]; }
+    CNumSpin& BandGainSpin(int a) { return m_spBandGain[size_t(a)]; }
+    CNumSpin& BandFreqSpin(int a) { return m_spBandFreq[size_t(a)]; }
+    CNumSpin& BandBwSpin(int a) { return m_spBandBw[size_t(a)]; }
+    CBandSlider& BandSlider(int a) { return m_slBandGain[size_t(a)]; }
+    CXPButton& BandBypassButton(int a) { return m_btnBandBypass[size_t(a)]; }
+    CFontStatic& BandLabel(int a) { return m_stBandLabel[size_t(a)]; }
+    CXPButton& AllBypassButton() { return m_btnAllBypass; }
+    CXPButton& GraphicEqButton() { return m_btnGraphicEq; }
+    CXPButton& ResetEqButton() { return m_btnResetEq; }
+    CComBoxBtn& HpfFamilyList() { return m_cbHpfFamily; }
+    CComBoxBtn& LpfFamilyList() { return m_cbLpfFamily; }
+    CComBoxBtn& HpfSlopeList() { return m_cbHpfSlope; }
+    CComBoxBtn& LpfSlopeList() { return m_cbLpfSlope; }
+    CComBoxBtn& DelayUnitList() { return m_cbDelayUnit; }
+    QLabel& ChannelCaption() { return m_stChannel; }
+    CNumEdit& HpfFreqEdit() { return m_edHpfFreq; }
+    CNumEdit& LpfFreqEdit() { return m_edLpfFreq; }
+    CNumEdit& GainEdit() { return m_edGain; }
+    CNumEdit& DelayEdit() { return m_edDelay; }
+    CNumEdit& AttackEdit() { return m_edAttack; }
+    CNumEdit& ReleaseEdit() { return m_edRelease; }
+    CBitButton& MuteButton() { return m_btnMute; }
+    CBitButton& PhaseButton() { return m_btnPhase; }
+    CBitmapSlider& GainSlider() { return m_slGain; }
+
+protected:
+    bool OnInitDialog() override;
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    friend struct OutputDlgSetup;
+
+    void SetupControls();
+    void SetupChannelStrip();
+    void SetupCrossover();
+    void SetupBand(int a);
+    void SetupLists();
+    void OnDestroy();
+    static void FillFamilyList(CComBoxBtn& list, bool chinese);
+    static void FillSlopeList(CComBoxBtn& list, bool chinese);
+    static void FillDelayUnitList(CComBoxBtn& list, bool chinese);
+
+    // One load step at a time; each returns false when a set was refused.
+    bool LoadEqButtons();
+    bool LoadBand(int a);
+    bool LoadAllBands();
+    void LoadCrossover(bool clampLists);
+    void LoadGainAndDelay();
+    void LoadPolarityAndLimiter();
+    // The range-checked set of a spin, or after a refusal in this load the silent clamped one.
+    bool SetSpin(CNumSpin& spin, int value);
+    // The set of a hidden field's spin: clamped, never a question.
+    static void SetSpinQuietly(CNumSpin& spin, int value);
+    void StopLoad();
+
+    CKTV_OutData* CurOut();
+    // The other outputs of the current output's link group, in increasing order.
+    std::vector<CKTV_OutData*> LinkedOutputs() const;
+    void MarkEdited();
+    void MarkBand(int a, int fieldKind);
+    bool AskYesNo(const char16_t* english, const char16_t* chinese) const;
+    void ApplyGainToLinked(int a, int g);
+    bool RestoreBandGain(int a);
+    void ApplyLanguageButtons(bool chinese);
+    bool DispatchCommand(int id);
+
+    // Members in declaration order.
+    std::array<CBtnPng, 24> m_btnSpeaker;
+    QLabel m_stChannel;
+    QLabel m_stPicture1, m_stPicture2, m_stPicture3;
+    CBitButton m_btnSpare;
+    CComBoxBtn m_cbHpfCentre, m_cbLpfCentre;
+    CBitButton m_btnRefresh;
+    CBitButton m_btnSource;
+    CComBoxBtn m_cbDelayUnit;
+    CNumSpin m_spDelayMs, m_spDelayCm, m_spDelayInch;
+    CNumEdit m_edDelayMs, m_edDelayCm, m_edDelayInch;
+    CNumSpin m_spGain2;
+    CNumEdit m_edGain2;
+    CBitmapSlider m_slGain2;
+    CFStatic m_graph;
+    CXPButton m_btnResetEq, m_btnGraphicEq;
+    std::array<CNumSpin, kBands> m_spBandFreq;
+    std::array<CNumEdit, kBands> m_edBandFreq;
+    std::array<CXPButton, kBands> m_btnBandBypass;
+    CXPButton m_btnAllBypass;
+    std::array<CBandSlider, kBands> m_slBandGain;
+    std::array<CFontStatic, kBands> m_stBandLabel;
+    CComBoxBtn m_cbLpfFamily, m_cbLpfSlope, m_cbHpfFamily, m_cbHpfSlope;
+    std::array<CNumSpin, kBands> m_spBandGain;
+    std::array<CNumSpin, kBands> m_spBandBw;
+    std::array<CNumEdit, kBands> m_edBandGain;
+    std::array<CNumEdit, kBands> m_edBandBw;
+    CNumSpin m_spHpfFreq;
+    CNumEdit m_edHpfFreq;
+    CNumSpin m_spLpfFreq;
+    CNumEdit m_edLpfFreq;
+    CBitButton m_btnMute, m_btnPhase;
+    CNumEdit m_edGain;
+    CNumSpin m_spGain;
+    CBitmapSlider m_slGain;
+    CNumEdit m_edDelay;
+    CNumSpin m_spDelay;
+    CBitmapSlider m_slPolarity;
+    CNumSpin m_spRelease, m_spAttack;
+    CNumEdit m_edRelease, m_edAttack;
+    QImage m_bmpBackCn, m_bmpBackEn;
+    CChangnal_Line m_curvePanel;
+    CDelayDlg m_delayUnitDlg;
     CKTV_Data* m_pData = nullptr;
+    CKTV_OutData* m_pCurOut = nullptr;
+    CFilter* m_pBand = nullptr;
+    CFilter* m_pHpf = nullptr;
+    CFilter* m_pLpf = nullptr;
+    CFStatic* m_pGraph = nullptr;
+    int m_nFreq = 0, m_nBwIndex = 0, m_nGainIndex = 0, m_nBypass = 0;
+    int m_nHpfFreq = 0, m_nLpfFreq = 0, m_nHpfFamily = 0, m_nHpfSlope = 0, m_nLpfFamily = 0,
+        m_nLpfSlope = 0;
+    int m_bAllBypass = 0, m_bGraphicEq = 0;
+    int16_t m_nDelay = 0, m_nGain = 0;
+    int m_nPolarity = 0, m_nOnState = 0;
+    QWidget* m_pHiLabel = nullptr;
+    CNumEdit* m_pHiEdit = nullptr;
+    int m_nIconChannel = 0;
+    std::array<int, 12> m_nSavedOn{};
+
+    QWidget* m_pOwner = nullptr;
+    // Within one load: the user chose to restore the defaults, so the rest loads silently.
+    bool m_bLoadRefused = false;
 };

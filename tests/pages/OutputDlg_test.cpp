@@ -1,0 +1,204 @@
+#include "OutputDlgFixture.h"
+
+#include <QTest>
+#include <set>
+
+// The output page's layout, set-up, loading and language switch.
+
+namespace {
+
+bool IsDark(QColor c) {
+    return c.red() < 80 && c.green() < 80 && c.blue() < 90;
+}
+
+} // namespace
+
+TEST_F(OutputPageTest, PageHasTheDialogSizeAndItsPanelsStandWhereTheLayoutSays) {
+    EXPECT_EQ(m_page->size(), QSize(1296, 690)); // 1037 x 460 units at 1.25 x 1.5
+    EXPECT_EQ(m_page->Graph().geometry(), QRect(234, 11, 990, 324));
+    EXPECT_EQ(m_page->CurvePanel().geometry(), QRect(1225, 15, 40, 320));
+    EXPECT_TRUE(m_page->CurvePanel().isVisibleTo(m_page.get()));
+    EXPECT_EQ(m_page->DelayUnitDialog().geometry(), QRect(13, 241, 130, 211));
+    EXPECT_FALSE(m_page->DelayUnitDialog().isVisibleTo(m_page.get()));
+    EXPECT_EQ(m_page->DelayUnitDialog().GetFirstUnitState(), 1);
+}
+
+TEST_F(OutputPageTest, BandColumnsIncreaseAndStayInsideThePage) {
+    int previous = 0;
+    for (int a = 0; a < COutputDlg::kBands; ++a) {
+        const QRect field = m_page->BandFreqEdit(a).geometry();
+        EXPECT_GT(field.x(), previous) << a;
+        previous = field.x();
+        for (QWidget* w : std::initializer_list<QWidget*>{
+                 &m_page->BandFreqEdit(a), &m_page->BandBwEdit(a), &m_page->BandGainEdit(a),
+                 &m_page->BandSlider(a), &m_page->BandBypassButton(a), &m_page->BandLabel(a)}) {
+            EXPECT_TRUE(m_page->rect().contains(w->geometry())) << a;
+            EXPECT_LE(std::abs(w->geometry().center().x() - field.center().x()), 6) << a;
+            EXPECT_TRUE(w->isVisibleTo(m_page.get())) << a;
+        }
+        // Sliders take the size of their artwork.
+        EXPECT_EQ(m_page->BandSlider(a).size(), QSize(30, 138));
+        EXPECT_FALSE(m_page->BandFreqSpin(a).isVisibleTo(m_page.get()));
+        EXPECT_FALSE(m_page->BandGainSpin(a).isVisibleTo(m_page.get()));
+    }
+    EXPECT_EQ(m_page->BandFreqEdit(0).x(), 264); // 211 units
+    EXPECT_EQ(m_page->GainSlider().size(), QSize(205, 24));
+    EXPECT_FALSE(m_page->ChannelCaption().isVisibleTo(m_page.get()));
+    EXPECT_FALSE(m_page->AttackEdit().isVisibleTo(m_page.get()));
+    EXPECT_FALSE(m_page->ReleaseEdit().isVisibleTo(m_page.get()));
+}
+
+TEST_F(OutputPageTest, PictureInBothLanguagesShowsAFinishedPage) {
+    for (int chinese : {0, 1}) {
+        g_nLanguage = chinese;
+        m_page->ApplyLanguage();
+        m_page->LoadChannel();
+        m_page->show();
+        QCoreApplication::processEvents();
+        const QImage image = Grab();
+        Save(image, chinese ? "output-page-zh.png" : "output-page-en.png");
+        // The dark ground of the page, the graph and the band area.
+        EXPECT_TRUE(IsDark(image.pixelColor(2, 2)));
+        EXPECT_TRUE(IsDark(image.pixelColor(600, 100)));
+        // No placeholder anywhere (a missing face draws dark red stripes).
+        int reddish = 0;
+        for (int y = 0; y < image.height(); y += 3)
+            for (int x = 0; x < image.width(); x += 3) {
+                const QColor c = image.pixelColor(x, y);
+                reddish += c.red() > 120 && c.green() < 40 && c.blue() < 40 ? 1 : 0;
+            }
+        EXPECT_LT(reddish, 20) << chinese;
+        // Each band slider shows its groove: not a flat colour.
+        const QRect slider = m_page->BandSlider(10).geometry();
+        std::set<QRgb> colours;
+        for (int y = slider.top(); y <= slider.bottom(); ++y)
+            colours.insert(image.pixel(slider.center().x(), y));
+        EXPECT_GT(colours.size(), 3u);
+        m_page->hide();
+    }
+}
+
+// Prepared records for outputs 0 and 11, loaded through the page.
+struct LoadCase {
+    int output;
+    const char* caption;
+    int hpFamily, hpSlope;
+    const char* hpFamilyText;
+    const char* hpSlopeText;
+};
+
+TEST_F(OutputPageTest, LoadingShowsTheCurrentOutputInEveryVisibleField) {
+    const LoadCase cases[] = {
+        {0, "CH1", 3, 9, "Bessel", "OFF"},
+        {11, "CH12", -1, 2, "Link-Ril", "18dB/Oct"},
+    };
+    for (const LoadCase& c : cases) {
+        CKTV_OutData& out = Out(c.output);
+        Band(c.output, 4).SetFreq(1234, 1);
+        Band(c.output, 4).SetBwIndex(60);
+        Band(c.output, 4).SetGainIndex(230);
+        out.GetHPF()->SetFamily(c.hpFamily, 0);
+        out.GetHPF()->SetSlope(c.hpSlope, 0);
+        out.SetGain(455);
+        Select(c.output);
+        EXPECT_EQ(m_page->ChannelCaption().text(), c.caption);
+        EXPECT_EQ(m_page->BandFreqEdit(4).GetValue(), 1234);
+        EXPECT_EQ(m_page->BandBwEdit(4).GetValue(), 60);
+        EXPECT_EQ(m_page->BandGainEdit(4).text(), "3.0");
+        EXPECT_EQ(m_page->BandSlider(4).GetPosByMode(), 230);
+        EXPECT_EQ(m_page->BandBypassButton(4).GetChecked(), 0);
+        EXPECT_EQ(m_page->BandBypassButton(5).GetChecked(), 1); // 0 dB is flat
+        EXPECT_EQ(m_page->GainEdit().GetValue(), 455);
+        EXPECT_EQ(m_page->GainSlider().GetPos(), 455);
+        const int family = m_page->HpfFamilyList().GetCurSel();
+        const int slope = m_page->HpfSlopeList().GetCurSel();
+        EXPECT_EQ(family, c.hpFamily < 0 ? 0 : 2);
+        EXPECT_EQ(slope, std::min(c.hpSlope, 8));
+        EXPECT_EQ(m_page->Graph().GetOutIndex(), c.output);
+        EXPECT_EQ(m_owner.command98, 0);
+    }
+}
+
+TEST_F(OutputPageTest, GraphicModeDisablesFrequencyFieldsAndGreysBandsOutsideTheCrossover) {
+    Out(0).SetEqFixedFreq(1);
+    Out(0).GetHPF()->SetFreq(100, 1);
+    Out(0).GetLPF()->SetFreq(5000, 1);
+    Select(0);
+    for (int a = 0; a < COutputDlg::kBands; ++a) {
+        EXPECT_FALSE(m_page->BandFreqEdit(a).isEnabled()) << a;
+        EXPECT_FALSE(m_page->BandBwEdit(a).isEnabled()) << a;
+        const int centre = g_nIsoBandFreqs[size_t(a)];
+        const bool grey = centre < 100 || centre > 5000;
+        const QImage thumb = m_page->BandSlider(a).grab().toImage();
+        const QRect t = m_page->BandSlider(a).ThumbRect();
+        const QColor c = thumb.pixelColor(t.center() - QPoint(0, 3)); // off the thumb's groove mark
+        EXPECT_EQ(c.lightness() < 120, grey) << a << " " << c.name().toStdString();
+    }
+    Out(0).SetEqFixedFreq(0);
+    Select(0);
+    for (int a = 0; a < COutputDlg::kBands; ++a) {
+        EXPECT_TRUE(m_page->BandFreqEdit(a).isEnabled()) << a;
+        const QImage thumb = m_page->BandSlider(a).grab().toImage();
+        EXPECT_GE(
+            thumb.pixelColor(m_page->BandSlider(a).ThumbRect().center() - QPoint(0, 3)).lightness(),
+            120)
+            << a;
+    }
+}
+
+TEST_F(OutputPageTest, OutOfRangeGainsAskOncePerBandAndAYesStopsWithCommand98) {
+    Band(0, 2).SetGainIndex(60);
+    Band(0, 7).SetGainIndex(60);
+    {
+        ScopedModalAnswerer no(AnswerAll(IDNO));
+        EXPECT_TRUE(m_page->LoadChannelChecked());
+        EXPECT_EQ(no.MessageBoxCount(), 2);
+        EXPECT_EQ(no.Requests()[0].text,
+                  "Data exception, do you want to restore the default data?");
+    }
+    EXPECT_EQ(m_page->BandGainEdit(2).text(), "-12.0");
+    EXPECT_EQ(m_page->BandGainEdit(7).text(), "-12.0");
+    EXPECT_EQ(Band(0, 2).GetGainIndex(), 60);
+    EXPECT_EQ(m_owner.command98, 0);
+
+    // Output 1's values are on the page; a Yes on output 0 must not leave any of them there.
+    Band(1, 20).SetGainIndex(250);
+    Out(1).SetGain(100);
+    Select(1);
+    CurrentOutput = 0;
+    Out(0).SetGain(480);
+    ScopedModalAnswerer yes(AnswerAll(IDYES));
+    EXPECT_FALSE(m_page->RefreshChannel());
+    EXPECT_EQ(yes.MessageBoxCount(), 1);
+    EXPECT_EQ(m_owner.command98, 1);
+    EXPECT_EQ(m_page->ChannelCaption().text(), "CH1");
+    EXPECT_EQ(m_page->BandGainEdit(20).text(), "0.0");
+    EXPECT_EQ(m_page->GainEdit().GetValue(), 480);
+}
+
+TEST_F(OutputPageTest, HiddenLimiterFieldsTakeOutOfRangeWordsSilently) {
+    Out(0).SetLimiter(Out(0).GetThreshold(), 5, 30000);
+    ScopedModalAnswerer answer(AnswerAll(IDYES));
+    EXPECT_TRUE(m_page->LoadChannelChecked());
+    EXPECT_EQ(answer.MessageBoxCount(), 0);
+    EXPECT_EQ(m_owner.command98, 0);
+}
+
+TEST_F(OutputPageTest, LanguageSwitchKeepsSelectedEntries) {
+    m_page->HpfFamilyList().SetCurSel(1);
+    m_page->LpfFamilyList().SetCurSel(2);
+    m_page->HpfSlopeList().SetCurSel(8);
+    m_page->LpfSlopeList().SetCurSel(5);
+    m_page->DelayUnitList().SetCurSel(2);
+    for (int chinese : {1, 0}) {
+        g_nLanguage = chinese;
+        m_page->ApplyLanguage();
+        EXPECT_EQ(m_page->HpfFamilyList().GetCurSel(), 1);
+        EXPECT_EQ(m_page->LpfFamilyList().GetCurSel(), 2);
+        EXPECT_EQ(m_page->HpfSlopeList().GetCurSel(), 8);
+        EXPECT_EQ(m_page->LpfSlopeList().GetCurSel(), 5);
+        EXPECT_EQ(m_page->DelayUnitList().GetCurSel(), 2);
+        EXPECT_EQ(m_page->HpfSlopeList().GetCount(), 9);
+        EXPECT_EQ(m_page->DelayUnitList().GetCount(), 3);
+    }
+}
