@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MsgBox.h"
+#include "OutputDlg.h"
 #include "Wnd.h"
 
 #include <QString>
@@ -35,7 +36,8 @@ class CTOLMARDoc;
 //   TOLMARView_Senders.cpp   the command senders and the whole-data transfers
 //   TOLMARView_Connect.cpp   USB and network connection, device arrival and removal, link loss
 //   TOLMARView_Messages.cpp  the messages and timers of the link and the device's data
-class CTOLMARView : public CWnd<QWidget> {
+//   TOLMARView_Eq.cpp        the output page's requests: command 98 and the EQ frequency reset
+class CTOLMARView : public CWnd<QWidget>, public COutputOwner {
 public:
     // The folder slots of the file dialogs, in the order of m_szFolders. The registry operations
     // name a slot by its kind, slot + 1.
@@ -204,6 +206,18 @@ public:
     void OnSlotRead(int slot);
     void OnSpeakerTypes(int all);
     void OnDeviceStatus();
+    // --- The output page's requests (TOLMARView_Eq.cpp) ---------------------------------------
+    // Queues system command 98 with the preset slot of the last read-back (nothing while no link
+    // is open).
+    void QueueCommand98() override;
+    // The output page's EQ reset: ResetLinkedOutputEqFreqs.
+    void RequestOutputEqFreqReset() override;
+    // Under the send lock, the bands of the current output and then of each other output of its
+    // link group (ascending) go back to the 31 centre frequencies; the page reloads its bands.
+    void ResetLinkedOutputEqFreqs();
+    // Output n's 31 bands := centre frequency, 0.65 octave, 0 dB flat; when connected its whole
+    // record is queued. The caller holds the send lock.
+    void ResetOutputEqFreqs(int n);
 
     // --- Command senders and whole-data transfer (TOLMARView_Senders.cpp) --------------------
     void SendCommand(int code, int argument);
@@ -220,8 +234,8 @@ public:
     int ReadWholeMachineFromDevice();
     void SendWholeMachine();
     void SendCurrentToSlot(int slot, int fromModel);
-    void SendOutputChannelLocked(int n);
-    void SendOutputChannel(int n);
+    void SendOutputChannelLocked(int n) override;
+    void SendOutputChannel(int n) override;
     void SendInputChannelMuted(int n);
     void SendOutputGeneralMuted(int n);
     void ResetProgressRange();

@@ -1,0 +1,135 @@
+#include "ViewLinkFixture.h"
+
+#include "AfxMessageBox.h"
+#include "KTV_Data.h"
+#include "KTV_OutData.h"
+#include "LinkTable.h"
+#include "ModalSeam.h"
+#include "OutputDlg.h"
+#include "ValueTables.h"
+#include "WaitUntil.h"
+
+#include <algorithm>
+
+// The output page's requests that reach the device: command 98 after a refused value, the
+// all-bands bypass and the EQ reset, through the view's queue to the device emulator.
+
+using devsim::Request;
+
+namespace {
+
+// Writes of an output record: whole blocks (unit 0xFF-free frames of the output class) and the
+// general unit, as (channel, unit) pairs in arrival order.
+std::vector<std::pair<int, int>> OutputWrites(const std::vector<Request>& requests) {
+    std::vector<std::pair<int, int>> out;
+    for (const Request& r : requests)
+        if (r.command == kCommandWrite && r.dataClass == kClassOutput)
+            out.emplace_back(r.channel, r.unit);
+    return out;
+}
+
+} // namespace
+
+class ViewEqTest : public ViewLinkTest {
+protected:
+    void SetUp() override {
+        ViewLinkTest::SetUp();
+        page = new COutputDlg(view.get());
+        page->Create();
+        page->SetOwner(view.get());
+        page->SetData(view->GetData());
+        CurrentOutput = 1;
+        OutputLinkTable.group[2] = OutputLinkTable.group[1].load();
+    }
+    void TearDown() override {
+        for (int k = 0; k < kOutCount; ++k)
+            OutputLinkTable.group[k] = k;
+        CurrentOutput = 0;
+        ViewLinkTest::TearDown();
+    }
+    CKTV_OutData& Out(int k) { return *view->GetData()->GetOutData(k); }
+    size_t WritesSeen() const {
+        const auto all = device.Requests();
+        return size_t(std::count_if(all.begin(), all.end(),
+                                    [](const Request& r) { return r.command == kCommandWrite; }));
+    }
+
+    COutputDlg* page = nullptr; // owned by the view
+};
+
+TEST_F(ViewEqTest, NothingIsQueuedWhileNoLinkIsOpen) {
+    view->QueueCommand98();
+    view->ResetLinkedOutputEqFreqs();
+    EXPECT_TRUE(TakeQueue().empty());
+    // The reset itself is done all the same.
+    EXPECT_EQ(Out(2).GetBand(6)->GetFreq(), g_nIsoBandFreqs[6]);
+}
+
+TEST_F(ViewEqTest, AYesToTheLoadQuestionSendsCommand98WithTheReadBackSlot) {
+    ASSERT_TRUE(Connect(Transport::Hid));
+    device.ClearRequests();
+    g_nStatus[36] = 3;
+    Out(1).GetBand(4)->SetGainIndex(60);
+    ScopedModalAnswerer yes([](const ModalRequest&) { return IDYES; });
+    EXPECT_FALSE(page->RefreshChannel());
+    EXPECT_EQ(yes.MessageBoxCount(), 1);
+    ASSERT_TRUE(WaitUntil([&] { return WritesSeen() >= 1; }));
+    const auto requests = device.Requests();
+    const auto it = std::find_if(requests.begin(), requests.end(), [](const Request& r) {
+        return r.command == kCommandWrite && r.dataClass == kClassSystem && r.channel == 98;
+    });
+    ASSERT_NE(it, requests.end());
+    EXPECT_EQ(it->slot, 3);
+}
+
+TEST_F(ViewEqTest, AllBandsBypassSendsTheCurrentOutputAndItsLinkedOutput) {
+    for (int a = 0; a < 31; ++a) {
+        Out(1).GetBand(a)->SetGainIndex(230);
+        Out(2).GetBand(a)->SetGainIndex(230);
+    }
+    page->LoadChannel();
+    ASSERT_TRUE(Connect(Transport::Hid));
+    device.ClearRequests();
+    ScopedModalAnswerer yes([](const ModalRequest&) { return IDYES; });
+    page->OnAllBypass();
+    ASSERT_TRUE(WaitUntil([&] { return WritesSeen() >= 9; }));
+    const auto writes = OutputWrites(device.Requests());
+    const int general = Out(1).GetGeneralUnit();
+    ASSERT_EQ(writes.size(), 9u);
+    // Current output twice (the plain send and its group's locked send), then output 2.
+    const int channels[] = {1, 1, 2};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(writes[size_t(3 * k)], std::make_pair(channels[k], general)) << k;
+        EXPECT_NE(writes[size_t(3 * k + 1)].second, general) << k; // the whole block
+        EXPECT_EQ(writes[size_t(3 * k + 2)], std::make_pair(channels[k], general)) << k;
+    }
+    // The device holds the bypassed bands of both outputs.
+    EXPECT_EQ(Out(2).UpdateEqBypass(), 1);
+}
+
+TEST_F(ViewEqTest, ResetSendsWholeBlocksOfTheGroupAndReloadsThePage) {
+    Out(1).GetBand(6)->SetFreq(777, 1);
+    Out(2).GetBand(6)->SetGainIndex(260);
+    Out(3).GetBand(6)->SetGainIndex(260);
+    page->LoadChannel();
+    ASSERT_TRUE(Connect(Transport::Hid));
+    device.ClearRequests();
+    ScopedModalAnswerer yes([](const ModalRequest&) { return IDYES; });
+    page->OnResetEq();
+    ASSERT_TRUE(WaitUntil([&] { return WritesSeen() >= 2; }));
+    const auto writes = OutputWrites(device.Requests());
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_EQ(writes[0].first, 1);
+    EXPECT_EQ(writes[1].first, 2);
+    for (int a = 0; a < 31; ++a) {
+        for (int k : {1, 2}) {
+            const CFilter& band = *Out(k).GetBand(a);
+            EXPECT_EQ(band.GetFreq(), g_nIsoBandFreqs[size_t(a)]) << k << " " << a;
+            EXPECT_EQ(band.GetGainIndex(), 200);
+            EXPECT_NEAR(band.GetBandwidth(), 0.65, 1e-9);
+        }
+    }
+    EXPECT_EQ(Out(3).GetBand(6)->GetGainIndex(), 260);
+    EXPECT_EQ(page->BandFreqEdit(6).GetValue(), 80);
+    EXPECT_EQ(page->BandGainEdit(6).text(), "0.0");
+}
