@@ -169,8 +169,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    friend struct OutputDlgSetup;
-
     void SetupControls();
     void SetupChannelStrip();
     void SetupCrossover();
