@@ -94,11 +94,6 @@ DialogTemplate OutputTemplate() {
 
 } // namespace
 
-CDelayDlg::CDelayDlg(QWidget* parent)
-    : CDialog(DialogTemplate{IDD, 7, QSize(104, 141), {}, {}}, parent) {
-    setWindowFlags(Qt::Widget);
-}
-
 COutputDlg::COutputDlg(QWidget* parent) : CPanelDialog(OutputTemplate(), parent) {
     setWindowFlags(Qt::Widget); // a child panel of the view's page area
     for (int k = 0; k < 24; ++k)
@@ -225,13 +220,11 @@ void COutputDlg::SetupControls() {
     m_curvePanel.show();
     m_btnSpare.SetDisabledBitmaps(797, 796);
     SetupLists();
-    // The delay-unit dialog, hidden until its panel is built.
-    m_delayUnitDlg.Create();
-    m_delayUnitDlg.SetOwner(this);
-    m_delayUnitDlg.setFixedSize(130, 211);
-    m_delayUnitDlg.move(13, 241);
+    // The delay-unit dialog, created hidden.
+    m_delayUnitDlg.Create(); // the page is its parent, which hears its unit messages
+    m_delayUnitDlg.MoveWindow(QRect(13, 241, 130, 211));
     m_delayUnitDlg.hide();
-    m_delayUnitDlg.SetFirstUnitState(1);
+    m_delayUnitDlg.SetUnitMs(1);
     m_stChannel.setFont(ProgramFont(FontBold16));
 }
 

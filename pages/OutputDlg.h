@@ -6,6 +6,7 @@
 #include "CFStatic.h"
 #include "Changnal_Line.h"
 #include "ComBoxBtn.h"
+#include "DelayDlg.h"
 #include "Dialog.h"
 #include "Filter.h"
 #include "FontStatic.h"
@@ -44,21 +45,6 @@ public:
     using CBitmapSlider::CBitmapSlider;
     void SetPosFromFrequency(int freq) override { CBitmapSlider::SetPosFromFrequency(freq); }
     void SetPosByMode(int value) override { CBitmapSlider::SetPosByMode(value); }
-};
-
-// The delay-unit dialog (dialog 103): an empty panel until its own controls are built.
-class CDelayDlg : public CDialog {
-public:
-    static constexpr int IDD = 103;
-    explicit CDelayDlg(QWidget* parent = nullptr);
-    void SetOwner(QWidget* owner) { m_pOwner = owner; }
-    void SetFirstUnitState(int state) { m_nFirstUnit = state; }
-    int GetFirstUnitState() const { return m_nFirstUnit; }
-    void ApplyLanguage() {}
-
-private:
-    QWidget* m_pOwner = nullptr;
-    int m_nFirstUnit = 0;
 };
 
 // The output page (dialog 136): one output at a time with its 31 EQ bands, crossover, gain,

@@ -216,7 +216,8 @@ void COutputDlg::ApplyLanguage() {
     for (CNumEdit* edit : {&m_edDelayMs, &m_edDelayCm, &m_edDelayInch, &m_edGain2})
         edit->RefreshOffText();
     UpdateSourceButton();
-    m_delayUnitDlg.ApplyLanguage();
+    m_delayUnitDlg.SetUnitStates(m_delayUnitDlg.GetUnitMs(), m_delayUnitDlg.GetUnitCm(),
+                                 m_delayUnitDlg.GetUnitInch());
     update();
 }
 

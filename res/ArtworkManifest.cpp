@@ -307,15 +307,16 @@ constexpr ArtworkRow kManifest[] = {
     {4336, Bitmap, 96, 24, kNoKey, PanelButton, Normal, "英寸"},
     {4337, Bitmap, 96, 24, kNoKey, PanelButton, Hover, "英寸"},
     {4338, Bitmap, 96, 24, kNoKey, PanelButton, Checked, "英寸"},
-    // The phase dialog's polarity button (English, then Chinese): normal, inverted.
-    {4370, Bitmap, 72, 24, kNoKey, DialogButton, Normal, nullptr, "Normal"},
-    {4371, Bitmap, 72, 24, kNoKey, DialogButton, Hover, nullptr, "Normal"},
-    {4373, Bitmap, 72, 24, kNoKey, DialogButton, Checked, nullptr, "Invert"},
-    {4374, Bitmap, 72, 24, kNoKey, DialogButton, CheckedHover, nullptr, "Invert"},
-    {4380, Bitmap, 72, 24, kNoKey, DialogButton, Normal, "正相"},
-    {4381, Bitmap, 72, 24, kNoKey, DialogButton, Hover, "正相"},
-    {4383, Bitmap, 72, 24, kNoKey, DialogButton, Checked, "反相"},
-    {4384, Bitmap, 72, 24, kNoKey, DialogButton, CheckedHover, "反相"},
+    // The polarity button of the output page and of the phase dialog (English, then Chinese):
+    // normal, inverted; sized for the output page, where it is seen.
+    {4370, Bitmap, 50, 21, kNoKey, PanelButton, Normal, nullptr, "Normal"},
+    {4371, Bitmap, 50, 21, kNoKey, PanelButton, Hover, nullptr, "Normal"},
+    {4373, Bitmap, 50, 21, kNoKey, PanelButton, Checked, nullptr, "Invert"},
+    {4374, Bitmap, 50, 21, kNoKey, PanelButton, CheckedHover, nullptr, "Invert"},
+    {4380, Bitmap, 50, 21, kNoKey, PanelButton, Normal, "正相"},
+    {4381, Bitmap, 50, 21, kNoKey, PanelButton, Hover, "正相"},
+    {4383, Bitmap, 50, 21, kNoKey, PanelButton, Checked, "反相"},
+    {4384, Bitmap, 50, 21, kNoKey, PanelButton, CheckedHover, "反相"},
     // The main window's minimise and close buttons.
     {4946, Bitmap, 20, 18, kNoKey, PanelButton, Normal, nullptr, "\u2013"},
     {4947, Bitmap, 20, 18, kNoKey, PanelButton, Hover, nullptr, "\u2013"},

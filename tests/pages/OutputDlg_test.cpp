@@ -20,7 +20,7 @@ TEST_F(OutputPageTest, PageHasTheDialogSizeAndItsPanelsStandWhereTheLayoutSays) 
     EXPECT_TRUE(m_page->CurvePanel().isVisibleTo(m_page.get()));
     EXPECT_EQ(m_page->DelayUnitDialog().geometry(), QRect(13, 241, 130, 211));
     EXPECT_FALSE(m_page->DelayUnitDialog().isVisibleTo(m_page.get()));
-    EXPECT_EQ(m_page->DelayUnitDialog().GetFirstUnitState(), 1);
+    EXPECT_EQ(m_page->DelayUnitDialog().GetUnitMs(), 1);
 }
 
 TEST_F(OutputPageTest, BandColumnsIncreaseAndStayInsideThePage) {
