@@ -16,9 +16,11 @@
 #include "Net_Socket.h"
 #include "Ping_Net_Thread.h"
 #include "PopupMenu.h"
+#include "Show_Link.h"
 #include "UpdateLink.h"
 #include "UpgradeDlg.h"
 #include "UsbDiscovery.h"
+#include "XPButton.h"
 
 #include <QMenu>
 #include <thread>
@@ -193,10 +195,33 @@ int CTOLMARView::StopCommThread(int forget) {
 
 // --- Indicator ------------------------------------------------------------------------------
 
+namespace {
+// The connect button's on-state faces and the indicator's caption, by language and state.
+struct LinkLook {
+    UINT normal, hover, pressed;
+    QStringView caption;
+};
+constexpr LinkLook kLinkLooks[2][2] = {
+    // English: not connected, connected
+    {{8753, 8742, 8742, u"Not connected devices"}, {8743, 8752, 8752, u"Connected device"}},
+    // Chinese
+    {{8751, 8740, 8740, u"未连接设备"}, {8741, 8750, 8750, u"已连接设备"}},
+};
+constexpr int kLinkIndicatorId = 2776;
+} // namespace
+
 void CTOLMARView::UpdateLinkIndicator(int connected) {
-    // The connect button's faces and the indicator's caption follow this state once the view's
-    // controls exist.
     m_nLinkIndicator = connected;
+    const LinkLook& look = kLinkLooks[g_nLanguage == 1 ? 1 : 0][connected ? 1 : 0];
+    if (auto* button = dynamic_cast<CXPButton*>(GetDlgItem(this, kCmdConnect)))
+        button->SetBitmaps(look.normal, look.hover, look.pressed, 0, 0, 0);
+    if (auto* indicator = dynamic_cast<CShow_Link*>(GetDlgItem(this, kLinkIndicatorId))) {
+        if (connected)
+            indicator->StopBlink();
+        else
+            indicator->StartBlink();
+        indicator->SetCaption(look.caption.toString());
+    }
 }
 
 // --- Connect button -------------------------------------------------------------------------

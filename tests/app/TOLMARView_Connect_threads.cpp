@@ -6,9 +6,11 @@
 #include "Ping_Net_Thread.h"
 #include "PopupMenu.h"
 #include "Registry.h"
+#include "Show_Link.h"
 #include "UpdateLink.h"
 #include "UsbDiscovery.h"
 #include "WaitUntil.h"
+#include "XPButton.h"
 
 #include <QAction>
 #include <QMenu>
@@ -349,4 +351,33 @@ TEST_F(ViewConnectMenuTest, OneDeviceAndTheWifiDeviceOfferBoth) {
     EXPECT_EQ(g_nLinkType.load(), kLinkUsb);
 }
 
+} // namespace
+
+namespace {
+TEST_F(ViewConnectTest, TheIndicatorShowsTheLinkState) {
+    auto* button = new CXPButton(view.get());
+    SetDlgCtrlID(button, CTOLMARView::kCmdConnect);
+    auto* indicator = new CShow_Link(view.get());
+    SetDlgCtrlID(indicator, 2776);
+    const struct {
+        int language, connected;
+        UINT face;
+        const char16_t* caption;
+        bool blinking;
+    } cases[] = {
+        {0, 1, 8743, u"Connected device", false},
+        {0, 0, 8753, u"Not connected devices", true},
+        {1, 1, 8741, u"已连接设备", false},
+        {1, 0, 8751, u"未连接设备", true},
+    };
+    for (const auto& c : cases) {
+        g_nLanguage = c.language;
+        view->UpdateLinkIndicator(c.connected);
+        button->SetChecked(1);
+        EXPECT_EQ(button->CurrentFaceId(), c.face) << c.language << c.connected;
+        EXPECT_EQ(indicator->text(), QString::fromUtf16(c.caption));
+        EXPECT_EQ(indicator->IsBlinking(), c.blinking);
+    }
+    g_nLanguage = 0;
+}
 } // namespace
