@@ -133,3 +133,24 @@ TEST_F(ViewEqTest, ResetSendsWholeBlocksOfTheGroupAndReloadsThePage) {
     EXPECT_EQ(page->BandFreqEdit(6).GetValue(), 80);
     EXPECT_EQ(page->BandGainEdit(6).text(), "0.0");
 }
+
+TEST_F(ViewEqTest, BandEditsWithLiveSendingReachTheDeviceForTheLinkedOutputsOnly) {
+    page->LoadChannel();
+    ASSERT_TRUE(Connect(Transport::Hid));
+    g_bAutoSend = 1;
+    device.ClearRequests();
+    constexpr int kBand = 5;
+    page->BandGainEdit(kBand).SetValue(250);
+    page->OnMessage(WM_COMMAND, WPARAM(5000 + kBand), 0);
+    page->BandFreqEdit(9).SetValue(1200);
+    page->OnMessage(WM_COMMAND, WPARAM(5200 + 9), 0);
+    ASSERT_TRUE(WaitUntil([&] { return OutputWrites(device.Requests()).size() >= 4; }));
+    // Let any stray unit show up before looking.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    g_bAutoSend = 0;
+    auto writes = OutputWrites(device.Requests());
+    std::sort(writes.begin(), writes.end());
+    writes.erase(std::unique(writes.begin(), writes.end()), writes.end());
+    const std::vector<std::pair<int, int>> expected{{1, kBand}, {1, 9}, {2, kBand}, {2, 9}};
+    EXPECT_EQ(writes, expected);
+}
