@@ -2,6 +2,7 @@
 
 #include "DeviceMonitor.h"
 #include "DrawingObjects.h"
+#include "Ping_Net_Thread.h"
 #include "Settings.h"
 
 CTOLMARView::CTOLMARView(QWidget* parent) : CWnd<QWidget>(parent) {
@@ -18,6 +19,7 @@ CTOLMARView::CTOLMARView(QWidget* parent) : CWnd<QWidget>(parent) {
 CTOLMARView::~CTOLMARView() {
     m_pDeviceMonitor.reset(); // no device change reaches a view without its link
     // The device this copy held is free for other copies again.
+    GetReachabilityWatch().StopPolling(0);
     StopCommThread(1);
     ForgetUsbDevice();
     DestroyLink();
