@@ -211,18 +211,21 @@ TEST_F(OutputEqTest, ModeSwitchAndResetAskInBothLanguagesAndResetTheLinkedBands)
     struct Case {
         int command;
         int language;
+        int mode; // the output's mode before: 1 graphic, 0 parametric
         const char* question;
     };
     const Case cases[] = {
-        {5686, 0, "Whether the G.EQ Mode convert to P.EQ Mode?"},
-        {5686, 1, "是否把图示均衡模式转换为参量均衡模式?"},
-        {5687, 0, "Whether the reset All EQ?"},
-        {5687, 1, "是否重置所有均衡?"},
+        {5686, 0, 1, "Whether the G.EQ Mode convert to P.EQ Mode?"},
+        {5686, 1, 1, "是否把图示均衡模式转换为参量均衡模式?"},
+        {5686, 0, 0, "Whether the P.EQ Mode convert to G.EQ Mode?"},
+        {5686, 1, 0, "是否把参量均衡模式转换为图示均衡模式?"},
+        {5687, 0, 1, "Whether the reset All EQ?"},
+        {5687, 1, 1, "是否重置所有均衡?"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.question);
         g_nLanguage = c.language;
-        Out(1).SetEqFixedFreq(1);
+        Out(1).SetEqFixedFreq(c.mode);
         Band(1, 6).SetFreq(777, 1);
         Band(1, 6).SetGainIndex(250);
         Band(2, 6).SetGainIndex(260);
@@ -235,7 +238,7 @@ TEST_F(OutputEqTest, ModeSwitchAndResetAskInBothLanguagesAndResetTheLinkedBands)
             EXPECT_EQ(no.Requests()[0].text, QString::fromUtf8(c.question));
         }
         EXPECT_EQ(Band(1, 6).GetFreq(), 777);
-        EXPECT_EQ(Out(1).GetEqFixedFreq(), 1);
+        EXPECT_EQ(Out(1).GetEqFixedFreq(), c.mode);
         EXPECT_EQ(m_owner.eqResets, 0);
 
         // The owner's reset is the view's; here it resets as the view does.
@@ -248,7 +251,8 @@ TEST_F(OutputEqTest, ModeSwitchAndResetAskInBothLanguagesAndResetTheLinkedBands)
         ScopedModalAnswerer yes(AnswerAll(IDYES));
         Command(c.command);
         EXPECT_EQ(m_owner.eqResets, 1);
-        EXPECT_EQ(Out(1).GetEqFixedFreq(), c.command == 5686 ? 0 : 1);
+        EXPECT_EQ(Out(1).GetEqFixedFreq(), c.command == 5686 ? 1 - c.mode : c.mode);
+        EXPECT_EQ(m_page->BandFreqEdit(0).isEnabled(), Out(1).GetEqFixedFreq() == 0);
         EXPECT_EQ(Out(2).GetEqFixedFreq(), 1); // linked outputs keep their mode
         EXPECT_EQ(m_page->BandFreqEdit(6).GetValue(), 80);
         EXPECT_EQ(m_page->BandGainEdit(6).text(), "0.0");
@@ -298,4 +302,17 @@ TEST_F(OutputEqTest, SelectingAnElementFocusesItsField) {
     EXPECT_EQ(m_page->BandLabel(12).GetTextColor(), QColor(255, 0, 0));
     Send(COutputDlg::kMsgGraphSelect, 31);
     EXPECT_EQ(m_page->HighlightedLabel(), nullptr);
+}
+
+TEST_F(OutputEqTest, AGraphMessageAfterTheButtonWasReleasedFocusesTheGainField) {
+    m_page->show();
+    m_page->activateWindow();
+    (void)QTest::qWaitForWindowActive(m_page.get());
+    // A click on the graph away from every handle: released.
+    QTest::mousePress(&m_page->Graph(), Qt::LeftButton, {}, QPoint(900, 300));
+    QTest::mouseRelease(&m_page->Graph(), Qt::LeftButton, {}, QPoint(900, 300));
+    ASSERT_EQ(m_page->Graph().IsReleased(), 1);
+    Send(kMsgGraphNotify, 3, 768 + 1);
+    EXPECT_EQ(m_page->Graph().IsReleased(), 0);
+    EXPECT_TRUE(m_page->BandGainEdit(3).hasFocus());
 }
