@@ -20,10 +20,15 @@ constexpr DWORD kVisible = WS_CHILD | WS_VISIBLE;
 constexpr DWORD kHidden = WS_CHILD;
 constexpr DWORD kTab = WS_TABSTOP;
 
-// Speaker icons: two rows of twelve over the car picture.
+// Places of the speaker icons 4600..4623 over the car picture, in dialog units.
+constexpr std::array<QPoint, 24> kSpeakerIconPlaces{{
+    {61, 57},  {103, 57},  {80, 57},   {33, 116}, {33, 94},   {33, 74},   {33, 84},  {33, 105},
+    {33, 94},  {133, 116}, {133, 94},  {133, 74}, {133, 84},  {133, 105}, {133, 94}, {32, 175},
+    {32, 135}, {133, 175}, {133, 135}, {32, 155}, {133, 155}, {56, 192},  {96, 192}, {76, 192},
+}};
+
 QRect SpeakerIconRect(int k) {
-    const int col = k % 6, row = k / 6;
-    return {32 + col * 17, 57 + row * 36, 16, 12};
+    return {kSpeakerIconPlaces[size_t(k)], QSize(12, 10)};
 }
 
 DialogTemplate OutputTemplate() {
