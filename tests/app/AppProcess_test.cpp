@@ -21,7 +21,8 @@ protected:
         env.insert("HOME", m_home.path());
         env.insert("XDG_CONFIG_HOME", m_home.filePath(".config"));
         env.insert("XDG_DATA_HOME", m_home.filePath(".local/share"));
-        env.remove("DSP_DEVICE_ADDRESS");
+        // The program never looks for a device beyond this machine in a test.
+        env.insert("DSP_DEVICE_ADDRESS", "127.0.0.1:9");
         if (offscreen) {
             env.insert("QT_QPA_PLATFORM", "offscreen");
         } else {
