@@ -1,26 +1,51 @@
 #include "TOLMARView.h"
 
+#include "CommThread.h"
 #include "DeviceMonitor.h"
+#include "DisplayDlg.h"
 #include "DrawingObjects.h"
+#include "Frames.h"
+#include "KTVCommand.h"
+#include "LockDataDlg.h"
+#include "ModelLock.h"
+#include "ParamImage.h"
 #include "Ping_Net_Thread.h"
+#include "SerialPort.h"
 #include "Settings.h"
+#include "ViewGlobals.h"
 
 CTOLMARView::CTOLMARView(QWidget* parent) : CWnd<QWidget>(parent) {
     // The firmware-update dialog starts in the documents folder until the settings say otherwise.
     m_szFolders[kUpdateFolder] = Settings::DocumentsFolder();
-    // The dialog background until the view's own artwork is drawn.
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, kDialogBackColor);
-    setPalette(palette);
-    setAutoFillBackground(true);
     CreateLink();
 }
 
 CTOLMARView::~CTOLMARView() {
     m_pDeviceMonitor.reset(); // no device change reaches a view without its link
+    OnDestroy();
     // The device this copy held is free for other copies again.
     GetReachabilityWatch().StopPolling(0);
     StopCommThread(1);
     ForgetUsbDevice();
     DestroyLink();
+    if (m_viewTarget && ViewTarget() == m_viewTarget.get()) SetViewTarget(nullptr);
+    if (g_pMainView == this) g_pMainView = nullptr;
+    if (g_pLinkView == this) g_pLinkView = nullptr;
+}
+
+void CTOLMARView::OnDestroy() {
+    if (m_bCleanedUp) return;
+    m_bCleanedUp = 1;
+    if (m_pLockDataDlg) {
+        if (g_pLockDataDlg == m_pLockDataDlg.get()) g_pLockDataDlg = nullptr;
+        m_pLockDataDlg.reset();
+    }
+    m_pDisplayDlg.reset();
+    m_cmbSource.ResetContent();
+    // The communication thread stops before anything it reports to goes.
+    if (m_pLink) StopCommThread(0);
+}
+
+void CTOLMARView::FocusOutputPageField(int id) {
+    if (QWidget* field = m_outputPage.GetDlgItem(id)) field->setFocus(Qt::OtherFocusReason);
 }

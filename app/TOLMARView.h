@@ -1,9 +1,28 @@
 #pragma once
 
+#include "BitButton.h"
+#include "ClientSocket.h"
+#include "ComBoxBtn.h"
+#include "EnTabCtrl.h"
+#include "EncryptionDlg.h"
+#include "GainDlg.h"
+#include "GradientProgressCtrl.h"
+#include "InPutDlg.h"
+#include "JsonPreset.h"
+#include "MixInPutCom.h"
 #include "MsgBox.h"
+#include "OutRoute_Dlg.h"
 #include "OutputDlg.h"
+#include "Show_Link.h"
 #include "Wnd.h"
+#include "XPButton.h"
 
+#include <QByteArray>
+#include <QFont>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -14,6 +33,8 @@
 
 class CClientSocket;
 class CDisplayDlg;
+class CLockDataDlg;
+class CSerialPort;
 class CKTVCommand;
 class CPing_Net_Thread;
 class CUsbDiscovery;
@@ -32,12 +53,14 @@ class CTOLMARDoc;
 //   TOLMARView.cpp           construction and destruction
 //   TOLMARView_Settings.cpp  the registry settings
 //   TOLMARView_Document.cpp  the document, its parameter set and the first update
+//   TOLMARView_Controls.cpp  the controls of dialog 101, the hosted panels and strips, painting
+//   TOLMARView_Language.cpp  the language of the view's own controls and the window title
 //   TOLMARView_Link.cpp      the device link's members, the hold-off and the progress window
 //   TOLMARView_Senders.cpp   the command senders and the whole-data transfers
 //   TOLMARView_Connect.cpp   USB and network connection, device arrival and removal, link loss
 //   TOLMARView_Messages.cpp  the messages and timers of the link and the device's data
 //   TOLMARView_Eq.cpp        the output page's requests: command 98 and the EQ frequency reset
-class CTOLMARView : public CWnd<QWidget>, public COutputOwner {
+class CTOLMARView : public CWnd<QWidget>, public COutputOwner, public CGainOwner {
 public:
     // The folder slots of the file dialogs, in the order of m_szFolders. The registry operations
     // name a slot by its kind, slot + 1.
@@ -120,7 +143,7 @@ public:
     // The progress window, created hidden with the view's windows; nullptr before.
     void CreateDisplayDlg();
     CDisplayDlg* GetDisplayDlg() const;
-    void StartHoldOff();
+    void StartHoldOff() override;
 
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     void OnTimer(UINT id) override;
@@ -184,8 +207,6 @@ public:
     void WriteWholeMachineFile() {}
     // The view's panels after device data arrived; filled in with the panels.
     void RefreshPanelsFromData() {}
-    void ShowCurrentPresetName() {}
-    void ShowSourceLevel() {}
     void ShowDataPanels(int /*locked*/) {}
     void UpdateSpeakerCaptions(int /*first*/, int /*last*/) {}
     void UndoLeftRightLink() {}
@@ -224,7 +245,7 @@ public:
     void SetHoldOff(int restore);
     void SendOutputTypes(int n, int mode);
     void SendPresetSelect(int slot);
-    void SetSystemDataPending(int flag);
+    void SetSystemDataPending(int flag) override;
     void SetSourceSetPending(int flag);
     void NoOpSetting() {}
     void ShowConnectionFailure();
@@ -240,6 +261,60 @@ public:
     void SendOutputGeneralMuted(int n);
     void ResetProgressRange();
     int BrowseUpdateFile();
+
+    // --- Controls and panels (TOLMARView_Controls.cpp) ---------------------------------------
+    static constexpr int IDD = 101;
+    static constexpr int kOutputs = 12;
+    // The model name, the main window's title.
+    static constexpr const char* kModelName = "ORVEKR9Z";
+
+    // Creates and lays out the children (once, from the first update).
+    void CreateControls();
+    // Page 0, 1 (the output page) or 2; with hidePrevious 0 the current page stays.
+    void ShowPage(int page, int hidePrevious);
+    int CurrentPage() const { return m_nCurPage; }
+    // The master level of the current source in the gain strip, and the mute button.
+    void ShowSourceLevel();
+    // The current preset's name on the preset-name button.
+    void ShowCurrentPresetName();
+    // Clears (flag 0) or moves (flag 1) the latch of the current sound-field group's button.
+    void ReleaseSoundFieldButton(int group, int flag);
+    // The shut-down clean-up of the window's end: the heap windows go, the link stops. Runs once,
+    // and not at all when the close button has done it.
+    void OnDestroy();
+
+    // The children, by what they are.
+    CGainDlg& GainStrip() { return m_gainStrip; }
+    COutputDlg& OutputPage() { return m_outputPage; }
+    CMixInPutCom& Mixer() { return m_mixer; }
+    CEncryptionDlg& LockPicture() { return m_lockPicture; }
+    COutRoute_Dlg& Strip(int i) { return m_strips[size_t(i)]; }
+    const QRect& StripRect(int i) const { return m_rcStrips[size_t(i)]; }
+    const QRect& StripArea() const { return m_rcStripArea; }
+    CEnTabCtrl& PageContainer() { return m_tabPages; }
+    CBitButton& PresetNameButton() { return m_btnPresetName; }
+    CComBoxBtn& SourceList() { return m_cmbSource; }
+    CXPButton& ConnectButton() { return m_btnConnect; }
+    CShow_Link& LinkIndicator() { return m_linkIndicator; }
+    CLockDataDlg* GetLockDataDlg() const { return m_pLockDataDlg.get(); }
+    CMsgBox& MsgBox() { return m_msgBox; }
+    const QFont& FontA() const { return m_fontA; }
+    const QFont& FontB() const { return m_fontB; }
+    const QRect& DragArea() const { return m_rcDrag; }
+    int IsCleanedUp() const { return m_bCleanedUp; }
+    int IsThreadAlive() const { return m_bThreadAlive; }
+    int IsThreadRunning() const { return m_bThreadRunning; }
+
+    // --- Gain strip owner ----------------------------------------------------------------------
+    void FocusOutputPageField(int id) override;
+
+    // --- Language (TOLMARView_Language.cpp) ----------------------------------------------------
+    // toggle non-zero flips the language flag first; then ApplyLanguage and a repaint.
+    void SwitchLanguage(int toggle);
+    // The faces, texts and visibility of the view's own controls in the current language.
+    void ApplyLanguage();
+    // The main window's title becomes the model name.
+    void ApplyWindowTitle();
 
 private:
     struct LinkParts;
@@ -273,18 +348,99 @@ private:
     void ResetAfterClose();
     void ConnectUsbSteps();
 
-    std::unique_ptr<LinkParts, LinkDeleter> m_pLink;
+    // The controls of dialog 101 and the windows the view builds (TOLMARView_Controls.cpp).
+    void CreateFonts();
+    void SetLanguageFaces();
+    void CreatePages();
+    void LoadOutputsFromImage();
+    void CreateGainStrip();
+    void CreateStrips();
+    void CreateMenus();
+    // The view's own skin button of a control id (not one of a hosted page's), or null.
+    CBitButton* SkinButton(int id);
+    // The first update's registry, folder and window steps (TOLMARView_Document.cpp).
+    void StoreCurrentDirectory();
+    void CreateRawMonitor();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // --- Members, in construction order; destruction runs in the reverse order ----------------
+    CComBoxBtn m_cmbBootSource;                      // 4706, boot default source (hidden, disabled)
+    CBitButton m_btnSaveMachinePreset;               // 4704
+    CBitButton m_btnLoadMachinePreset;               // 4703
+    CBitButton m_btnLock;                            // 1415, data lock (hidden)
+    CBitButton m_btnPanelSwitch;                     // 2819, output page / mixer (hidden, disabled)
+    CShow_Link m_linkIndicator;                      // 2776
+    CBitButton m_btnMinimize;                        // 2772
+    CBitButton m_btnClose;                           // 2773
+    CBitButton m_btnPresetName;                      // 2770 (hidden, disabled)
+    std::array<CBitButton, 3> m_btnPages;            // 2561, 2562, 2563
+    std::array<CXPButton, 4> m_btnSoundField;        // 2069, 2068, 2067, 2066 (hidden)
+    QLineEdit m_editStatus;                          // 1002 (hidden)
+    CXPButton m_btnPresetMenu;                       // 8801
+    CXPButton m_btnMenu8803;                         // 8803 (hidden)
+    CXPButton m_btnMenu8804;                         // 8804 (hidden)
+    CXPButton m_btnSettingsMenu;                     // 8802
+    CXPButton m_btnConnect;                          // 1413
+    CGradientProgressCtrl m_progress;                // 1414 (hidden)
+    CEnTabCtrl m_tabPages;                           // 1368, the page container
+    CComBoxBtn m_cmbSource;                          // 4705, the input source
+    QImage m_bmpBackChinese;                         // 285
+    QImage m_bmpBackEnglish;                         // 284
+    QMenu m_menuPreset;                              // 112
+    QMenu m_menuSettings;                            // 113
+    QMenu m_menuConnect;                             // 114
+    std::array<QRect, kOutputs> m_rcStrips;          // where the output strips sit
+    std::unique_ptr<LinkParts, LinkDeleter> m_pLink; // parser and queue, TCP link, mirror socket
     std::unique_ptr<DeviceMonitor> m_pDeviceMonitor;
     int m_nLinkIndicator = 0;
-    int m_nNetRetry = 0; // attempts of message 1177
-    int m_bConnected = 0;
-    int m_nSeqCount = 0;
-    uint8_t m_bySavedSystemByte = 0; // byte 6 of system_data while the hold-off write runs
-    int m_nSavedOn = 0;              // an input's or output's on value while it is resent muted
-    CMachinePresetServices* m_pPresets = nullptr;
+    int m_nNetRetry = 0;                          // attempts of message 1177
+    std::unique_ptr<CSerialPort> m_pSerialPort;   // bound to the link's reply parser
+    CInPutDlg m_inputPage;                        // never gets a window
+    COutputDlg m_outputPage;                      // 136, in the page container
+    CEncryptionDlg m_lockPicture;                 // 1134, in the page container
+    CMixInPutCom m_mixer;                         // 965, in the page container
+    CGainDlg m_gainStrip;                         // 737
+    std::array<COutRoute_Dlg, kOutputs> m_strips; // 110 each
+    QRect m_rcStripArea;
+    QFont m_fontA;           // "Arial" 20, weight 400
+    QFont m_fontB;           // "Arial" 20, weight 500
+    QString m_strUpdateText; // working data of a firmware update run
+    QByteArray m_updateDspImage;
+    QByteArray m_updateMcuImage;
+    CJsonPreset m_jsonPreset;
+    CBitButton m_btnPanelToggle;  // 2823
+    CBitButton m_btnOutputMap;    // 4702
+    CBitButton m_btnLrLink;       // 4701
+    CBitButton m_btnPlaySettings; // 4700
+    CMsgBox m_msgBox; // the hidden self-closing window; its window is created at the first update
+    QRect m_rcDrag;
+    QPoint m_ptDragOrigin;
+    QString m_strDefaultDataPath;
+
+    // The windows the view makes on the heap at its first update (its children).
+    std::unique_ptr<CLockDataDlg> m_pLockDataDlg;
     std::unique_ptr<CDisplayDlg, DisplayDeleter> m_pDisplayDlg;
+
+    int m_bCleanedUp = 0;
     CTOLMARDoc* m_pDocument = nullptr;
     CKTV_Data* m_pData = nullptr;
+    int m_bConnected = 0;
+    int m_nSeqCount = 0;
+    int m_bLockToggle = 0;
+    int m_bThreadAlive = 0;
+    int m_bThreadRunning = 1;
+    int m_bDragging = 0;
+    uint8_t m_bySavedSystemByte = 0;       // byte 6 of system_data while the hold-off write runs
+    [[maybe_unused]] int m_nGainDelta = 0; // gain difference applied to a link group
+    int m_nSavedOn = 0; // an input's or output's on value while it is resent muted
+    [[maybe_unused]] int m_nSoundFieldValue = 0; // scratch of the sound-field table routines
+    int m_nCurPage = 1;                          // the output page at start
+    QString m_szCurDir;
     std::array<QString, kFolderCount> m_szFolders;
-    CMsgBox m_msgBox; // the hidden self-closing window; its window is created at the first update
+    CMachinePresetServices* m_pPresets = nullptr;
+    bool m_bControlsCreated = false;
+    std::unique_ptr<CWindowTarget> m_viewTarget; // where the link's messages reach the view
 };

@@ -34,7 +34,7 @@ void CTOLMARView::ResetLinkedOutputEqFreqs() {
         for (int i = 0; i < kOutCount; ++i)
             if (i != current && OutputLinkTable.group[i].load() == group) ResetOutputEqFreqs(i);
     }
-    if (auto* page = findChild<COutputDlg*>()) page->LoadBands();
+    if (m_outputPage.IsCreated()) m_outputPage.LoadBands();
 }
 
 void CTOLMARView::ResetOutputEqFreqs(int n) {

@@ -13,7 +13,9 @@
 #include "ModelFrameBuilders.h"
 #include "Net_Socket.h"
 #include "Ping_Net_Thread.h"
+#include "SerialPort.h"
 #include "UsbDiscovery.h"
+#include "ViewGlobals.h"
 
 // The link the view owns. The parser moves the progress window's bar from the communication
 // thread: it only posts the position to the view, which moves the bar on the user-interface
@@ -59,12 +61,22 @@ void CTOLMARView::LinkDeleter::operator()(LinkParts* link) const {
 }
 
 void CTOLMARView::DisplayDeleter::operator()(CDisplayDlg* display) const {
+    if (g_pDisplayDlg == display) {
+        g_pDisplayDlg = nullptr;
+        g_pDisplayProgress = nullptr;
+    }
     delete display;
 }
 
 void CTOLMARView::SetLinkTransports(std::unique_ptr<HidPort> hid, const LinkTimings& timings) {
+    CKTVCommand* const previous = m_pLink ? &m_pLink->parser : nullptr;
+    m_pSerialPort.reset();
     m_pLink.reset();
     m_pLink.reset(new LinkParts(this, std::move(hid), timings));
+    // The serial port, the mirror socket and the program-wide parser pointer follow the parser.
+    m_pSerialPort = std::make_unique<CSerialPort>(m_pLink->parser, timings);
+    if (m_bControlsCreated) m_pLink->mirror.SetParser(&m_pLink->parser);
+    if (g_pKTVCommand && g_pKTVCommand == previous) g_pKTVCommand = &m_pLink->parser;
 }
 
 CKTVCommand& CTOLMARView::GetKTVCommand() {
@@ -89,6 +101,8 @@ void CTOLMARView::CreateLink() {
 
 void CTOLMARView::DestroyLink() {
     // The communication thread ends before anything it reports to goes.
+    m_pSerialPort.reset();
+    if (g_pKTVCommand && m_pLink && g_pKTVCommand == &m_pLink->parser) g_pKTVCommand = nullptr;
     m_pLink.reset();
     m_pDisplayDlg.reset();
 }
@@ -103,6 +117,8 @@ void CTOLMARView::CreateDisplayDlg() {
     m_pDisplayDlg->SetPresetDialogLookup(
         [this]() -> QWidget* { return m_pPresets ? m_pPresets->MachinePresetDialog() : nullptr; });
     m_pDisplayDlg->HideTransmission();
+    g_pDisplayDlg = m_pDisplayDlg.get();
+    g_pDisplayProgress = m_pDisplayDlg->GetProgressBar();
 }
 
 CDisplayDlg* CTOLMARView::GetDisplayDlg() const {

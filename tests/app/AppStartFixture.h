@@ -28,6 +28,8 @@ protected:
         m_savedDataHome = qgetenv("XDG_DATA_HOME");
         qputenv("XDG_DATA_HOME", QFile::encodeName(DataHome()));
         m_savedHandler = CurrentMessageBoxHandler();
+        // The first connection watches the WiFi device: here it is on this machine.
+        qputenv(kDeviceAddressVariable, "127.0.0.1:9");
     }
     void TearDown() override {
         if (m_app) m_app->ExitInstance();
@@ -36,6 +38,8 @@ protected:
         qputenv("XDG_DATA_HOME", m_savedDataHome);
         Registry::SetStorageFile(QString());
         g_nLanguage = 0;
+        qunsetenv(kDeviceAddressVariable);
+        ResetDeviceAddress();
     }
 
     // A new application object with the given command line and system locale.

@@ -19,8 +19,8 @@ TEST_F(AppStartTest, MainWindowPicturesInBothLanguages) {
         const QImage image = frame->grab().toImage();
         ASSERT_TRUE(image.save(QDir(QCoreApplication::applicationDirPath()).filePath(c.file)));
         EXPECT_EQ(image.size(), QSize(1283, 732));
-        // The view fills the window, edge to edge.
+        // The view fills the window, edge to edge, in the dark panel family.
         for (QPoint p : {QPoint(2, 2), QPoint(640, 366), QPoint(1280, 729)})
-            EXPECT_EQ(image.pixelColor(p), QColor(227, 228, 238)) << p.x() << "," << p.y();
+            EXPECT_LT(image.pixelColor(p).lightness(), 100) << p.x() << "," << p.y();
     }
 }

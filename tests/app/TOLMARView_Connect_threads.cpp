@@ -355,10 +355,9 @@ TEST_F(ViewConnectMenuTest, OneDeviceAndTheWifiDeviceOfferBoth) {
 
 namespace {
 TEST_F(ViewConnectTest, TheIndicatorShowsTheLinkState) {
-    auto* button = new CXPButton(view.get());
-    SetDlgCtrlID(button, CTOLMARView::kCmdConnect);
-    auto* indicator = new CShow_Link(view.get());
-    SetDlgCtrlID(indicator, 2776);
+    // The view's own connect button and link indicator.
+    CXPButton* button = &view->ConnectButton();
+    CShow_Link* indicator = &view->LinkIndicator();
     const struct {
         int language, connected;
         UINT face;

@@ -34,10 +34,8 @@ class ViewEqTest : public ViewLinkTest {
 protected:
     void SetUp() override {
         ViewLinkTest::SetUp();
-        page = new COutputDlg(view.get());
-        page->Create();
-        page->SetOwner(view.get());
-        page->SetData(view->GetData());
+        // The view's own output page, made by its first update.
+        page = &view->OutputPage();
         CurrentOutput = 1;
         OutputLinkTable.group[2] = OutputLinkTable.group[1].load();
     }

@@ -98,7 +98,9 @@ TEST_F(AppStartTest, StartMakesTheProgramWideObjects) {
     EXPECT_EQ(BrushDialogBack().color(), QColor(227, 228, 238));
     EXPECT_EQ(ProgramFont(FontHeavy16).family(), ProgramFont(FontText16).family());
     ASSERT_TRUE(MenuSpeakerType.has_value());
-    const auto chinese = LoadSpeakerTypeMenu(kMenuSpeakerTypeChinese);
+    // The first update's language application loads the menu of the language.
+    const auto chinese =
+        LoadSpeakerTypeMenu(g_nLanguage == 1 ? kMenuSpeakerTypeChinese : kMenuSpeakerTypeEnglish);
     ASSERT_EQ(MenuSpeakerType->items.size(), chinese->items.size());
     for (size_t i = 0; i < chinese->items.size(); ++i)
         EXPECT_EQ(MenuSpeakerType->items[i].text, chinese->items[i].text);
@@ -160,7 +162,11 @@ TEST_F(AppStartTest, OnlyTheChineseOfChinaStartsInChinese) {
         {QLocale(QLocale::English, QLocale::UnitedStates), 0},
         {QLocale(QLocale::German, QLocale::Germany), 0},
     };
+    int run = 0;
     for (const auto& c : cases) {
+        // A first start each time: a stored language would override the locale.
+        Registry::SetStorageFile(m_dir.filePath(QStringLiteral("registry-%1.ini").arg(++run)));
+        LanguageName.Set(QString());
         g_nLanguage = 1 - c.language;
         StartApp(c.locale);
         EXPECT_EQ(g_nLanguage.load(), c.language) << c.locale.name().toStdString();

@@ -15,6 +15,7 @@
 #include "ModelLock.h"
 #include "Net_Socket.h"
 #include "ParamImage.h"
+#include "Registry.h"
 #include "ScaledLinkTimings.h"
 #include "TOLMARDoc.h"
 #include "TOLMARView.h"
@@ -22,6 +23,7 @@
 #include "WidgetApplication.h"
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -73,6 +75,9 @@ inline void ResetViewLinkGlobals() {
 class ViewLinkTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The first update writes its settings: into a registry of the test's own.
+        ASSERT_TRUE(registryDir.isValid());
+        Registry::SetStorageFile(registryDir.filePath("registry.ini"));
         ResetViewLinkGlobals();
         InitAllData();
         doc = std::make_unique<CTOLMARDoc>();
@@ -84,6 +89,10 @@ protected:
         view->SetDocument(doc.get());
         view->SetMachinePresetServices(&presets);
         view->OnInitialUpdate();
+        // The first update made the view the link's message target: the recorder listens again.
+        SetViewTarget(&recorder);
+        // These tests open the link themselves: no first connection of the start.
+        view->KillTimer(CTOLMARView::kFirstConnectTimer);
         ASSERT_TRUE(server.Start(0));
         g_strDeviceIp.Set(QStringLiteral("127.0.0.1"));
         g_nDevicePort = server.Port();
@@ -96,6 +105,7 @@ protected:
         server.Stop();
         ResetDeviceAddress();
         ResetViewLinkGlobals();
+        Registry::SetStorageFile(QString());
     }
 
     // Opens the transport and marks the view connected; the thread is not started.
@@ -147,6 +157,7 @@ protected:
         return out;
     }
 
+    QTemporaryDir registryDir;
     MessageRecorder recorder;
     devsim::Device device;
     devsim::TcpServer server{device};

@@ -1,0 +1,350 @@
+// The main view after its first update: the controls of dialog 101 at their places, shown and
+// hidden as the view leaves them, the gain strip and the twelve output strips, the picture in both
+// languages, the first update's effects outside the view, the start timer, the source level and
+// the preset name, and the clean end.
+
+#include "AppTestSupport.h"
+#include "CommThread.h"
+#include "DisplayDlg.h"
+#include "FontRequest.h"
+#include "KTVCommand.h"
+#include "Language.h"
+#include "LinkTable.h"
+#include "LockDataDlg.h"
+#include "ModelLock.h"
+#include "Net_Socket.h"
+#include "ParamImage.h"
+#include "TOLMARDoc.h"
+#include "TOLMARView.h"
+#include "ViewGlobals.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QPointer>
+#include <QTest>
+#include <cstring>
+#include <set>
+
+namespace {
+
+// The controls of dialog 101 that the first update leaves visible, and those it leaves hidden.
+const std::set<int> kVisible = {4704, 4703, 2772, 2773, 8801, 8802, 1413,
+                                1368, 4705, 2823, 4702, 4701, 4700};
+const std::set<int> kHidden = {4706, 1415, 2819, 2776, 2770, 2561, 2562, 2563, 2069,
+                               2068, 2067, 2066, 1002, 8803, 8804, 1414, 2820};
+
+int CountPixels(const QImage& image, const QRect& area, bool (*test)(QColor)) {
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            n += test(image.pixelColor(x, y));
+    return n;
+}
+
+// The view's own control of an id (a hosted page may use the same id for one of its controls).
+QWidget* ViewItem(const QWidget& view, int id) {
+    for (QWidget* child : view.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (GetDlgCtrlID(child) == id) return child;
+    return nullptr;
+}
+
+bool IsPlaceholderRed(QColor c) {
+    return c.red() > 110 && c.green() < 40 && c.blue() < 40;
+}
+
+} // namespace
+
+class MainViewTest : public SettingsTest {
+protected:
+    void SetUp() override {
+        SettingsTest::SetUp();
+        InitAllData();
+        CurrentOutput = 0;
+        // The first connection watches the WiFi device: here it is on this machine.
+        g_strDeviceIp.Set(QStringLiteral("127.0.0.1"));
+        m_doc = std::make_unique<CTOLMARDoc>();
+    }
+    void TearDown() override {
+        m_view.reset();
+        m_doc.reset();
+        ResetDeviceAddress();
+        SettingsTest::TearDown();
+    }
+    // A view with its document, shown at the window's size, after its first update.
+    CTOLMARView& Start() {
+        m_view = std::make_unique<CTOLMARView>();
+        m_view->SetDocument(m_doc.get());
+        m_view->resize(1278, 732);
+        m_view->show();
+        m_view->OnInitialUpdate();
+        return *m_view;
+    }
+
+    std::unique_ptr<CTOLMARDoc> m_doc;
+    std::unique_ptr<CTOLMARView> m_view;
+};
+
+TEST_F(MainViewTest, ControlsOfTheViewAtTheirPlacesShownAndHidden) {
+    CTOLMARView& view = Start();
+    for (int id : kVisible) {
+        QWidget* control = ViewItem(view, id);
+        ASSERT_NE(control, nullptr) << id;
+        EXPECT_TRUE(control->isVisibleTo(&view)) << id;
+    }
+    for (int id : kHidden) {
+        QWidget* control = ViewItem(view, id);
+        ASSERT_NE(control, nullptr) << id;
+        EXPECT_FALSE(control->isVisibleTo(&view)) << id;
+    }
+    EXPECT_FALSE(ViewItem(view, 4706)->isEnabled());
+    EXPECT_FALSE(ViewItem(view, 2770)->isEnabled());
+    // Dialog units of 1.5 x 1.75 pixels: the page container at (1, 70) 850 x 347, the second
+    // row at y = 22, the connect button at x = 794.
+    EXPECT_EQ(view.PageContainer().geometry(), QRect(QPoint(2, 123), QPoint(1276, 729)));
+    EXPECT_EQ(ViewItem(view, 4703)->pos(), QPoint(60, 39));
+    EXPECT_EQ(ViewItem(view, 4700)->pos(), QPoint(651, 39));
+    EXPECT_EQ(ViewItem(view, 1413)->pos(), QPoint(1191, 39));
+    EXPECT_EQ(ViewItem(view, 2773)->pos(), QPoint(1250, 5));
+
+    EXPECT_EQ(view.GainStrip().geometry(), QRect(820, 33, 350, 31));
+    EXPECT_TRUE(view.GainStrip().isVisibleTo(&view));
+    for (int i = 0; i < CTOLMARView::kOutputs; ++i) {
+        const QRect place(8 + 106 * i, 74, 99, 47);
+        EXPECT_EQ(view.Strip(i).geometry(), place) << i;
+        EXPECT_EQ(view.StripRect(i), place) << i;
+        EXPECT_TRUE(view.Strip(i).isVisibleTo(&view)) << i;
+        EXPECT_EQ(view.Strip(i).OutputIndex(), i);
+        EXPECT_EQ(view.Strip(i).LinkMask(), 1 << i);
+        EXPECT_EQ(view.Strip(i).OutData(), m_doc->GetData().GetOutData(i));
+        EXPECT_EQ(view.Strip(i).GetSelectCheck(), i == 0);
+    }
+    EXPECT_EQ(view.Strip(11).geometry().left(), 1174);
+    EXPECT_EQ(view.StripArea(), QRect(QPoint(8, 74), QPoint(1281, 121)));
+
+    // The pages: the output page shows in the container, the mixer and the lock picture do not.
+    EXPECT_EQ(view.OutputPage().parentWidget(), &view.PageContainer());
+    EXPECT_TRUE(view.OutputPage().isVisibleTo(&view));
+    EXPECT_FALSE(view.Mixer().isVisibleTo(&view));
+    EXPECT_FALSE(view.LockPicture().isVisibleTo(&view));
+    EXPECT_EQ(view.OutputPage().geometry(), view.PageContainer().rect());
+    EXPECT_EQ(view.CurrentPage(), 1);
+    EXPECT_EQ(view.OutputPage().Data(), &m_doc->GetData());
+
+    EXPECT_EQ(view.FontA(), FontFromRequest({"Arial", 20, 400}));
+    EXPECT_EQ(view.FontB(), FontFromRequest({"Arial", 20, 500}));
+}
+
+TEST_F(MainViewTest, PicturesInBothLanguages) {
+    for (int language : {0, 1}) {
+        g_nLanguage = language;
+        LanguageName.Set(QString());
+        CRegKey(QString(Settings::kAppKey)).Delete();
+        CTOLMARView& view = Start();
+        EXPECT_EQ(g_nLanguage.load(), language);
+        const QImage image = view.grab().toImage();
+        ASSERT_TRUE(
+            image.save(QDir(QCoreApplication::applicationDirPath())
+                           .filePath(language == 1 ? "main-view-zh.png" : "main-view-en.png")));
+        // Dark panels, no missing face anywhere.
+        EXPECT_LT(image.pixelColor(640, 400).lightness(), 80);
+        EXPECT_EQ(CountPixels(image, image.rect(), IsPlaceholderRed), 0);
+        // The connect button and the top-row buttons carry their faces of the language.
+        EXPECT_EQ(view.ConnectButton().CurrentFaceId(), language == 1 ? 8751u : 8753u);
+        // The gain strip's slider is filled with the accent up to the thumb (level 0 dB).
+        const QRect strip = view.GainStrip().geometry();
+        EXPECT_GT(
+            CountPixels(image, strip, [](QColor c) { return c.blue() > 200 && c.red() < 60; }), 50);
+        // The source list reads in the language.
+        EXPECT_EQ(view.SourceList().GetCount(), 4);
+        m_view.reset();
+    }
+}
+
+TEST_F(MainViewTest, FirstUpdateReachesOutsideTheView) {
+    CTOLMARView& view = Start();
+    // The settings keys exist afterwards.
+    for (QLatin1String key :
+         {Settings::kDspMcu, Settings::kUsb, Settings::kPcFile, Settings::kLineSet})
+        EXPECT_TRUE(Key(key).Exists()) << key.data();
+    // The program-wide pointers, the link groups, the heap windows (hidden).
+    EXPECT_EQ(g_pMainView, &view);
+    EXPECT_EQ(g_pLinkView, &view);
+    EXPECT_EQ(g_pKTVCommand, &view.GetKTVCommand());
+    ASSERT_NE(view.GetLockDataDlg(), nullptr);
+    EXPECT_EQ(g_pLockDataDlg, view.GetLockDataDlg());
+    EXPECT_FALSE(view.GetLockDataDlg()->isVisible());
+    ASSERT_NE(view.GetDisplayDlg(), nullptr);
+    EXPECT_EQ(g_pDisplayDlg, view.GetDisplayDlg());
+    EXPECT_EQ(g_pDisplayProgress, view.GetDisplayDlg()->GetProgressBar());
+    EXPECT_FALSE(view.GetDisplayDlg()->isVisible());
+    EXPECT_TRUE(view.MsgBox().IsCreated());
+    EXPECT_FALSE(view.MsgBox().isVisible());
+    for (int i = 0; i < CTOLMARView::kOutputs; ++i)
+        EXPECT_EQ(OutputLinkTable.group[i].load(), i);
+    EXPECT_EQ(view.IsThreadAlive(), 0);
+    EXPECT_EQ(view.IsThreadRunning(), 1);
+    EXPECT_EQ(view.DragArea(), view.rect());
+    // The help files lie beside the program, not in the current folder.
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    EXPECT_EQ(g_strHelpChinese, QDir(programFolder).filePath("CH_Help.chm"));
+    EXPECT_EQ(g_strHelpEnglish, QDir(programFolder).filePath("EN_Help.chm"));
+    EXPECT_EQ(g_strCurrentDir, QDir::currentPath());
+}
+
+TEST_F(MainViewTest, HelpFilesFollowTheProgramWhereverItStarts) {
+    const QString saved = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
+    Start();
+    QDir::setCurrent(saved);
+    EXPECT_FALSE(g_strHelpChinese.startsWith(m_dir.path()));
+    EXPECT_TRUE(g_strHelpChinese.startsWith(QCoreApplication::applicationDirPath()));
+}
+
+TEST_F(MainViewTest, ParserPostsReachTheView) {
+    CTOLMARView& view = Start();
+    ASSERT_NE(ViewTarget(), nullptr);
+    // What the link posts to the view arrives at the view: its progress message moves the bar.
+    view.GetDisplayDlg()->GetProgressBar()->SetRange(0, 100);
+    ASSERT_TRUE(PostViewMessage(CTOLMARView::kMsgTransferPos, 42, 0));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.GetDisplayDlg()->GetProgressBar()->GetPos(), 42);
+}
+
+TEST_F(MainViewTest, StoredLanguageOverridesTheLocale) {
+    struct Case {
+        const char* stored;
+        int startFlag;
+        int expected;
+    };
+    const Case cases[] = {
+        {"English", 1, 0}, {"Chinese", 0, 1}, {"Deutsch", 1, 0}, {"", 1, 1}, {"", 0, 0}};
+    for (const Case& c : cases) {
+        CRegKey(QString(Settings::kAppKey)).Delete();
+        if (*c.stored) Key(Settings::kDspMcu).SetString("Language", c.stored);
+        LanguageName.Set(QString());
+        g_nLanguage = c.startFlag;
+        Start();
+        EXPECT_EQ(g_nLanguage.load(), c.expected) << c.stored;
+        // The language application stores the name of the language the program runs in.
+        EXPECT_EQ(Value(Settings::kDspMcu, "Language"), QString(LanguageNameForFlag(c.expected)));
+        m_view.reset();
+    }
+}
+
+TEST_F(MainViewTest, FirstConnectTimerFiresOnceAfterAboutThreeHundredMilliseconds) {
+    CTOLMARView& view = Start();
+    EXPECT_TRUE(view.IsTimerRunning(CTOLMARView::kFirstConnectTimer));
+    QTest::qWait(150);
+    EXPECT_TRUE(view.IsTimerRunning(CTOLMARView::kFirstConnectTimer));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !view.IsTimerRunning(CTOLMARView::kFirstConnectTimer); }, 3000));
+    QTest::qWait(700);
+    EXPECT_FALSE(view.IsTimerRunning(CTOLMARView::kFirstConnectTimer));
+}
+
+TEST_F(MainViewTest, SourceLevelAndMute) {
+    CTOLMARView& view = Start();
+    struct Case {
+        uint8_t source, level, soundOn;
+        int shown;
+        int muted;
+    };
+    // Source codes 0..4 show their level byte; a code without one keeps what is shown.
+    const Case cases[] = {{0, 60, 1, 60, 0},
+                          {4, 66, 0, 66, 1},
+                          {2, 0, 1, 0, 0},
+                          {7, 33, 1, 0, 0},
+                          {255, 12, 0, 0, 1}};
+    for (const Case& c : cases) {
+        {
+            ModelGuard guard(ModelLock());
+            pc_source_set[0] = c.source;
+            if (c.source < 5) pc_source_set[2 + c.source] = c.level;
+            pc_source_set[7] = c.level; // the byte after the last level is never read
+            system_data[6] = c.soundOn;
+        }
+        view.ShowSourceLevel();
+        EXPECT_EQ(view.GainStrip().GetValue(), c.shown) << int(c.source);
+        EXPECT_EQ(view.GainStrip().MuteButton().GetCheck(), c.muted) << int(c.source);
+    }
+}
+
+TEST_F(MainViewTest, PresetNameReadsTheFifteenBytesOfTheNameField) {
+    CTOLMARView& view = Start();
+    struct Case {
+        const char* bytes; // 16 bytes of the image
+        int number;
+        int language;
+        const char* shown;
+        int checked;
+    };
+    const Case cases[] = {
+        {"", 0, 1, "", 0},
+        {"Custom", 0, 1, "自定义", 1},
+        {"Custom", 0, 0, "Custom", 1},
+        {"Custom", 2, 1, "Custom", 1},
+        // A full name field: byte 15 belongs to the next field and is not part of the name.
+        {"ABCDEFGHIJKLMNOX", 1, 0, "ABCDEFGHIJKLMNO", 1},
+    };
+    for (const Case& c : cases) {
+        {
+            ModelGuard guard(ModelLock());
+            std::memset(g_byCurImage, 0, 16);
+            std::memcpy(g_byCurImage, c.bytes, std::strlen(c.bytes));
+            g_byPresetNumber[0] = uint8_t(c.number);
+        }
+        g_nLanguage = c.language;
+        view.ShowCurrentPresetName();
+        EXPECT_EQ(view.PresetNameButton().GetWindowText(), QString::fromUtf8(c.shown)) << c.bytes;
+        EXPECT_EQ(view.PresetNameButton().GetCheck(), c.checked) << c.bytes;
+    }
+    ModelGuard guard(ModelLock());
+    std::memset(g_byCurImage, 0, 16);
+    g_byPresetNumber[0] = 0;
+}
+
+TEST_F(MainViewTest, LanguageSwitchRefacesTheViewsControls) {
+    CTOLMARView& view = Start();
+    const int first = g_nLanguage.load();
+    view.SwitchLanguage(1);
+    EXPECT_EQ(g_nLanguage.load(), 1 - first);
+    EXPECT_EQ(Value(Settings::kDspMcu, "Language"), QString(LanguageNameForFlag(1 - first)));
+    EXPECT_EQ(view.ConnectButton().CurrentFaceId(), first == 1 ? 8753u : 8751u);
+    view.SwitchLanguage(1);
+    EXPECT_EQ(g_nLanguage.load(), first);
+    EXPECT_EQ(view.ConnectButton().CurrentFaceId(), first == 1 ? 8751u : 8753u);
+    // The page buttons and the link indicator stay hidden in both languages.
+    for (int id : {2561, 2562, 2563, 2776})
+        EXPECT_FALSE(ViewItem(view, id)->isVisibleTo(&view)) << id;
+    EXPECT_EQ(view.window()->windowTitle(), "ORVEKR9Z");
+}
+
+TEST_F(MainViewTest, DestructionLeavesNoWindowBehind) {
+    const int before = QApplication::topLevelWidgets().size();
+    CTOLMARView& view = Start();
+    QPointer<CLockDataDlg> monitor = view.GetLockDataDlg();
+    QPointer<CDisplayDlg> display = view.GetDisplayDlg();
+    QPointer<CGainDlg> strip = &view.GainStrip();
+    m_view.reset();
+    EXPECT_TRUE(monitor.isNull());
+    EXPECT_TRUE(display.isNull());
+    EXPECT_TRUE(strip.isNull());
+    EXPECT_EQ(g_pMainView, nullptr);
+    EXPECT_EQ(g_pLockDataDlg, nullptr);
+    EXPECT_EQ(g_pDisplayDlg, nullptr);
+    EXPECT_EQ(g_pKTVCommand, nullptr);
+    EXPECT_EQ(ViewTarget(), nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), before);
+}
+
+TEST_F(MainViewTest, CleanUpRunsOnce) {
+    CTOLMARView& view = Start();
+    view.OnDestroy();
+    EXPECT_EQ(view.GetLockDataDlg(), nullptr);
+    EXPECT_EQ(view.GetDisplayDlg(), nullptr);
+    EXPECT_EQ(view.SourceList().GetCount(), 0);
+    EXPECT_EQ(view.IsCleanedUp(), 1);
+    view.OnDestroy(); // nothing left to do
+    m_view.reset();
+}
