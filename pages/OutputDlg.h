@@ -99,6 +99,19 @@ public:
     void EnableBandFreqEdits(int graphic);
     void UpdateBandThumbs();
 
+    // --- Crossover ----------------------------------------------------------------------------
+    void OnHpfFreqChanged();
+    void OnLpfFreqChanged();
+    void OnHpfFamily();
+    void OnHpfSlope();
+    void OnLpfFamily();
+    void OnLpfSlope();
+    void OnHpfCentreList();
+    // A crossover handle (element 31 high-pass, 32 low-pass) was dragged in the graph.
+    void OnCrossoverElementChanged(int element);
+    // Message 1826: a drop-down button's list id; every list clears the label highlight.
+    void OnDropListSelect(int listId);
+
     // --- Members of later operations (empty until their own work fills them) -----------------
     void RefillHpfSlopeList();
     void RefreshDelayTripleLock() {}
@@ -188,6 +201,15 @@ private:
     bool RestoreBandGain(int a);
     void ApplyLanguageButtons(bool chinese);
     bool DispatchCommand(int id);
+    bool DispatchCrossoverCommand(int id, int code);
+    void OnCrossoverFreqChanged(bool highPass);
+    // f held on its side of the current output's opposite filter.
+    int ClampCrossoverFreq(int f, bool highPass);
+    // The filter of the current output, the band thumbs, the filter of each linked output.
+    void SetCrossoverFreq(int f, bool highPass);
+    void FinishCrossoverEdit(bool highPass);
+    void OnCrossoverList(CComBoxBtn& list, int& stored, bool highPass, int (CFilter::*get)() const,
+                         void (CFilter::*set)(int, int));
 
     // Members in declaration order.
     std::array<CBtnPng, 24> m_btnSpeaker;

@@ -342,7 +342,11 @@ LRESULT COutputDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_COMMAND:
         if (HIWORD(wParam) == 0 && DispatchCommand(int(LOWORD(wParam)))) return 0;
+        if (DispatchCrossoverCommand(int(LOWORD(wParam)), int(HIWORD(wParam)))) return 0;
         break;
+    case kMsgListSelect:
+        OnDropListSelect(int(wParam));
+        return 0;
     case CBitmapSlider::kMsgMoving:
     case CBitmapSlider::kMsgMoved: {
         const int a = int(wParam) - 5100;
@@ -353,12 +357,15 @@ LRESULT COutputDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 1;
     }
     case kMsgGraphNotify:
-        if (int(wParam) >= 0 && int(wParam) < kBands) {
+        if (int(wParam) >= 0 && int(wParam) <= kBands + 1) {
             // The flag is cleared before the handler runs, so a question the handler opens is
             // not asked again on the graph's next tick.
             const bool released = m_graph.IsReleased() != 0;
             m_graph.ClearReleased();
-            OnGraphElementChanged(int(wParam));
+            if (int(wParam) < kBands)
+                OnGraphElementChanged(int(wParam));
+            else
+                OnCrossoverElementChanged(int(wParam));
             if (released && m_pHiEdit) m_pHiEdit->setFocus();
         }
         return 0;
