@@ -61,7 +61,7 @@ DialogTemplate OutputTemplate() {
     for (int a = 0; a < COutputDlg::kBands; ++a) {
         const int x = kBandX[size_t(a)];
         add(5240 + a, "CNumSpin", {x + 21, 347, 8, 9}, kHidden);
-        add(5200 + a, "CNumEdit", {x, 347, 24, 9}, kVisible | kTab); // room for "20000"
+        add(5200 + a, "CNumEdit", {x, 347, 26, 9}, kVisible | kTab); // room for "20000"
         add(5320 + a, "CXPButton", {x + 2, 390, 16, 12}, kVisible);
         add(5100 + a, "CBitmapSlider", {x - 2, 246, 24, 92}, kVisible);
         add(5280 + a, "CFontStatic", {x, 231, 20, 8}, kVisible, QString::number(a + 1));
@@ -296,7 +296,10 @@ void COutputDlg::SetupCrossover() {
 
 void COutputDlg::SetupBand(int a) {
     const auto i = size_t(a);
-    const QFont& font12 = ProgramFont(FontSmall12);
+    // The band fields are narrow columns: their digits take the small font's character height,
+    // so that "20000" and "0.650" fit whole.
+    QFont font12 = ProgramFont(FontSmall12);
+    font12.setPixelSize(10);
     // The frequency spin takes its range before its field gets type 4, so it steps by 1 Hz.
     m_spBandFreq[i].SetBuddy(&m_edBandFreq[i]);
     m_spBandFreq[i].SetRange32(20, 20000);
