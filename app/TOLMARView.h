@@ -206,7 +206,9 @@ public:
     void LoadDefaultDataFile() {}
     void WriteWholeMachineFile() {}
     // The view's panels after device data arrived; filled in with the panels.
-    void RefreshPanelsFromData() {}
+    // After every full load of data: the panels show the loaded data again; false when the
+    // output page's load was refused.
+    bool RefreshPanelsFromData();
     void ShowDataPanels(int /*locked*/) {}
     void UpdateSpeakerCaptions(int /*first*/, int /*last*/) {}
     void UndoLeftRightLink() {}

@@ -8,6 +8,8 @@
 #include "DisplayDlg.h"
 #include "FontRequest.h"
 #include "KTVCommand.h"
+#include "KTV_Data.h"
+#include "KTV_OutData.h"
 #include "Language.h"
 #include "LinkTable.h"
 #include "LockDataDlg.h"
@@ -347,4 +349,23 @@ TEST_F(MainViewTest, CleanUpRunsOnce) {
     EXPECT_EQ(view.IsCleanedUp(), 1);
     view.OnDestroy(); // nothing left to do
     m_view.reset();
+}
+
+TEST_F(MainViewTest, PanelsShowTheDataAgainAfterAFullLoad) {
+    CTOLMARView& view = Start();
+    const QString before = view.OutputPage().GainEdit().text();
+    CKTV_OutData* out = view.GetData()->GetOutData(CurrentOutput);
+    ASSERT_NE(out, nullptr);
+    out->SetGain(out->GetGain() == 100 ? 200 : 100);
+    {
+        ModelGuard guard(ModelLock());
+        system_data[0] = 70; // above the master level's top
+        system_data[1] = 0;
+    }
+    EXPECT_TRUE(view.RefreshPanelsFromData());
+    EXPECT_NE(view.OutputPage().GainEdit().text(), before);
+    EXPECT_EQ(system_data[0], 60);
+    system_data[0] = 66;
+    EXPECT_TRUE(view.RefreshPanelsFromData());
+    EXPECT_EQ(system_data[0], 66);
 }
