@@ -179,14 +179,5 @@ void CDelayDlg::paintEvent(QPaintEvent*) {
 
 void CDelayDlg::keyPressEvent(QKeyEvent* event) {
     // Enter and Escape only give the focus to the panel; they neither close nor press anything.
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        setFocus();
-        event->accept();
-        return;
-    default:
-        CDialog::keyPressEvent(event);
-    }
+    if (!KeepEnterAndEscape(event)) CDialog::keyPressEvent(event);
 }

@@ -136,14 +136,5 @@ void CPhaseSettingDlg::paintEvent(QPaintEvent*) {
 }
 
 void CPhaseSettingDlg::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        setFocus();
-        event->accept();
-        return;
-    default:
-        CDialog::keyPressEvent(event);
-    }
+    if (!KeepEnterAndEscape(event)) CDialog::keyPressEvent(event);
 }

@@ -371,16 +371,7 @@ void CUpgradeDlg::OnQuit() {
 
 void CUpgradeDlg::keyPressEvent(QKeyEvent* event) {
     // Enter and Escape only take the focus to the dialog; they neither start nor close anything.
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        setFocus();
-        event->accept();
-        return;
-    default:
-        CDialog::keyPressEvent(event);
-    }
+    if (!KeepEnterAndEscape(event)) CDialog::keyPressEvent(event);
 }
 
 bool CUpgradeDlg::focusNextPrevChild(bool) {

@@ -2,6 +2,8 @@
 
 #include "ModalSeam.h"
 
+#include <QKeyEvent>
+
 CDialog::CDialog(DialogTemplate tpl, QWidget* parent)
     : CWnd<QDialog>(parent), m_template(std::move(tpl)) {
     SetDlgCtrlID(m_template.id);
@@ -22,4 +24,17 @@ void CDialog::Create() {
 int CDialog::DoModal() {
     Create();
     return RunModal(*this);
+}
+
+bool CDialog::KeepEnterAndEscape(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        setFocus();
+        event->accept();
+        return true;
+    default:
+        return false;
+    }
 }

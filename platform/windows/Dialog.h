@@ -31,6 +31,9 @@ public:
 protected:
     // Runs once after the controls exist; the default does nothing and returns true.
     virtual bool OnInitDialog() { return true; }
+    // For windows whose Enter and Escape neither press a button nor close them: takes such a key
+    // and gives the focus to the dialog itself; false for any other key.
+    bool KeepEnterAndEscape(QKeyEvent* event);
 
 private:
     DialogTemplate m_template;
