@@ -47,6 +47,11 @@ class CSendData;
 class HidPort;
 struct LinkTimings;
 class CTOLMARDoc;
+class CFirmwareUpdate;
+class CUpdateLink;
+class CUpdateProgress;
+class CProgressTarget;
+struct FirmwareTimings;
 
 // The program's one main view. It owns what lives as long as the program: the panels, the device
 // link and the settings. Its operations are grouped by concern, one source file each:
@@ -60,6 +65,7 @@ class CTOLMARDoc;
 //   TOLMARView_Connect.cpp   USB and network connection, device arrival and removal, link loss
 //   TOLMARView_Messages.cpp  the messages and timers of the link and the device's data
 //   TOLMARView_Eq.cpp        the output page's requests: command 98 and the EQ frequency reset
+//   TOLMARView_Update.cpp    the firmware update: its run, its connections and its dialog
 class CTOLMARView : public CWnd<QWidget>, public COutputOwner, public CGainOwner {
 public:
     // The folder slots of the file dialogs, in the order of m_szFolders. The registry operations
@@ -128,6 +134,9 @@ public:
     // Builds the link anew (reply parser and send queue, TCP socket, HID port, communication
     // thread) on this HID port with these timings; only while no communication thread runs.
     void SetLinkTransports(std::unique_ptr<HidPort> hid, const LinkTimings& timings);
+    // The same with the firmware transfer's timings (tests shrink them).
+    void SetLinkTransports(std::unique_ptr<HidPort> hid, const LinkTimings& timings,
+                           const FirmwareTimings& firmware);
     CKTVCommand& GetKTVCommand();
     CCommLink& GetCommLink();
     CNet_Socket& GetNetSocket();
@@ -264,6 +273,20 @@ public:
     void ResetProgressRange();
     int BrowseUpdateFile();
 
+    // --- Firmware update (TOLMARView_Update.cpp) ---------------------------------------------
+    static constexpr UINT kCmdFirmwareUpdate = 727; // "Firmware Update" of the settings menu
+    // Command 727: the firmware update dialog, modally; afterwards no reopen is pending, firmware
+    // mode is off and the link's progress goes to the view's windows again.
+    int OnFirmwareUpdateCmd();
+    // Loads the update file into the update run; on success the view's own bar (1414) takes the
+    // range 0..the run's progress estimate. 1 on success.
+    int LoadUpdateFile();
+    // The update's connections (see CUpdateLink).
+    CUpdateLink& GetUpdateLink();
+    CFirmwareUpdate& GetFirmwareUpdate();
+    CUpdateProgress& GetUpdateProgress();
+    CGradientProgressCtrl& ProgressBar() { return m_progress; }
+
     // --- Controls and panels (TOLMARView_Controls.cpp) ---------------------------------------
     static constexpr int IDD = 101;
     static constexpr int kOutputs = 12;
@@ -324,6 +347,14 @@ private:
     struct LinkDeleter {
         void operator()(LinkParts* link) const;
     };
+    struct UpdateParts;
+    struct UpdateDeleter {
+        void operator()(UpdateParts* update) const;
+    };
+    // Builds the update run, the transfer steps and the update connections on the current link.
+    void CreateUpdateParts(const FirmwareTimings& timings);
+    // Where the link's transfer positions reach the view (its progress window).
+    CProgressTarget& GetLinkProgressTarget();
     struct DisplayDeleter {
         void operator()(CDisplayDlg* display) const;
     };
@@ -396,6 +427,7 @@ private:
     QMenu m_menuConnect;                             // 114
     std::array<QRect, kOutputs> m_rcStrips;          // where the output strips sit
     std::unique_ptr<LinkParts, LinkDeleter> m_pLink; // parser and queue, TCP link, mirror socket
+    std::unique_ptr<UpdateParts, UpdateDeleter> m_pUpdate; // goes before the link it uses
     std::unique_ptr<DeviceMonitor> m_pDeviceMonitor;
     int m_nLinkIndicator = 0;
     int m_nNetRetry = 0;                          // attempts of message 1177

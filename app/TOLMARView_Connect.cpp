@@ -317,14 +317,6 @@ bool CTOLMARView::OnDeviceChange(UINT event, const QString& path) {
 
 // --- Link loss ------------------------------------------------------------------------------
 
-int CTOLMARView::DisconnectDevice() {
-    if (m_bConnected) {
-        StopCommThread(1);
-        CloseLinkOfCurrentType();
-    }
-    return 0;
-}
-
 int CTOLMARView::CloseAfterDeviceLoss() {
     if (!m_bConnected) return 1;
     StopCommThread(1);

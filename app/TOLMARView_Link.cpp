@@ -3,6 +3,7 @@
 #include "ClientSocket.h"
 #include "CommThread.h"
 #include "DisplayDlg.h"
+#include "FirmwareTransfer.h"
 #include "Frames.h"
 #include "GradientProgressCtrl.h"
 #include "HidPort.h"
@@ -69,14 +70,25 @@ void CTOLMARView::DisplayDeleter::operator()(CDisplayDlg* display) const {
 }
 
 void CTOLMARView::SetLinkTransports(std::unique_ptr<HidPort> hid, const LinkTimings& timings) {
+    SetLinkTransports(std::move(hid), timings, FirmwareTimings{});
+}
+
+void CTOLMARView::SetLinkTransports(std::unique_ptr<HidPort> hid, const LinkTimings& timings,
+                                    const FirmwareTimings& firmware) {
     CKTVCommand* const previous = m_pLink ? &m_pLink->parser : nullptr;
     m_pSerialPort.reset();
+    m_pUpdate.reset();
     m_pLink.reset();
     m_pLink.reset(new LinkParts(this, std::move(hid), timings));
     // The serial port, the mirror socket and the program-wide parser pointer follow the parser.
     m_pSerialPort = std::make_unique<CSerialPort>(m_pLink->parser, timings);
     if (m_bControlsCreated) m_pLink->mirror.SetParser(&m_pLink->parser);
     if (g_pKTVCommand && g_pKTVCommand == previous) g_pKTVCommand = &m_pLink->parser;
+    CreateUpdateParts(firmware);
+}
+
+CProgressTarget& CTOLMARView::GetLinkProgressTarget() {
+    return *m_pLink;
 }
 
 CKTVCommand& CTOLMARView::GetKTVCommand() {
@@ -103,6 +115,7 @@ void CTOLMARView::DestroyLink() {
     // The communication thread ends before anything it reports to goes.
     m_pSerialPort.reset();
     if (g_pKTVCommand && m_pLink && g_pKTVCommand == &m_pLink->parser) g_pKTVCommand = nullptr;
+    m_pUpdate.reset();
     m_pLink.reset();
     m_pDisplayDlg.reset();
 }

@@ -20,7 +20,6 @@ constexpr UINT kMsgNetworkRetry = 1177;
 constexpr UINT kMsgReopenUsb = 1179;
 constexpr UINT kMsgNetworkData = 1624;
 constexpr TextPair TextDeviceAbnormal{u"设备异常 请更新固件!", u"Please Update the Firmware!"};
-constexpr LPARAM kUpdateFinished = 57;
 } // namespace
 
 bool CTOLMARView::OnLinkMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -29,6 +28,10 @@ bool CTOLMARView::OnLinkMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         const UINT id = static_cast<UINT>(wParam & 0xFFFF);
         if (id == kCmdConnect) {
             OnConnect();
+            return true;
+        }
+        if (id == kCmdFirmwareUpdate) {
+            OnFirmwareUpdateCmd();
             return true;
         }
         if (id == kCmdUsb || id == kCmdNetwork || (id >= kCmdUsbFirst && id <= kCmdUsbLast)) {
@@ -139,14 +142,6 @@ void CTOLMARView::OnDeviceAbnormal() {
         CloseLinkOfCurrentType();
     }
     AfxMessageBox(TextDeviceAbnormal.Text(), MB_OK, kBoxWarningTimed);
-}
-
-void CTOLMARView::OnUpdateEnd(LPARAM lParam) {
-    if (lParam != kUpdateFinished) return;
-    StopCommThread(1);
-    SetFirmwareMode(0);
-    CloseLinkOfCurrentType();
-    AfxMessageBox(TextUpdateDone.Text(), MB_OK, kBoxPromptTimed);
 }
 
 void CTOLMARView::OnDeviceReachable() {

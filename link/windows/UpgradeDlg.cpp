@@ -135,6 +135,10 @@ CUpgradeDlg::~CUpgradeDlg() {
     m_pThread.reset();
 }
 
+int CUpgradeViewOps::LoadUpdateFile(CFirmwareUpdate& update) {
+    return update.LoadUpdateFile();
+}
+
 // --- Start ----------------------------------------------------------------------------------
 
 bool CUpgradeDlg::OnInitDialog() {
@@ -300,7 +304,7 @@ void CUpgradeDlg::StartUsbUpdate(const QString& path) {
     g_bUpdateAbort = 0;
     g_nStatus[kStatusReopenPending] = 0;
     UpdateFilePath.Set(FilePath());
-    if (!m_update.LoadUpdateFile()) return;
+    if (!m_view.LoadUpdateFile(m_update)) return;
     m_link.DisconnectDevice();
     g_nLinkType = kLinkUsb;
     // The range first: the first answers may come before the connection call returns.
@@ -315,7 +319,7 @@ void CUpgradeDlg::StartNetworkUpdate() {
     g_bUpdateAbort = 0;
     g_nStatus[kStatusReopenPending] = 0;
     UpdateFilePath.Set(FilePath());
-    if (!m_update.LoadUpdateFile()) return;
+    if (!m_view.LoadUpdateFile(m_update)) return;
     m_link.DisconnectDevice();
     g_nLinkType = kLinkWifi;
     m_progress.SetRange(m_update.ProgressRange());

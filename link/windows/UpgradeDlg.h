@@ -33,6 +33,9 @@ public:
     virtual bool IsReachable() const = 0;
     // The open-file dialog for the update file; on OK it sets the update file path.
     virtual void BrowseUpdateFile() = 0;
+    // Loads the update file named by the update file path into the run; 1 on success. The main
+    // view also sets its own bar from the loaded run.
+    virtual int LoadUpdateFile(CFirmwareUpdate& update);
 };
 
 // The firmware update dialog (270, "Device Firmware Update"): the update file, the Update and Quit

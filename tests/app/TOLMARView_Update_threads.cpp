@@ -1,0 +1,157 @@
+#include "AfxMessageBox.h"
+#include "FirmwareFiles.h"
+#include "FirmwareTransfer.h"
+#include "FirmwareUpdate.h"
+#include "GradientProgressCtrl.h"
+#include "ModalSeam.h"
+#include "UpdateLink.h"
+#include "UpdateProgress.h"
+#include "UpgradeDlg.h"
+#include "ViewLinkFixture.h"
+
+#include <QLineEdit>
+#include <algorithm>
+#include <chrono>
+
+// The firmware update as the main view runs it: its settings-menu command opens the update
+// dialog, which runs the whole update against the device emulator over the in-process HID port.
+
+using namespace std::chrono_literals;
+
+namespace {
+
+template <typename Condition> bool PumpUntil(Condition condition, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+class ViewUpdateTest : public ViewLinkTest {
+protected:
+    void SetUp() override {
+        ViewLinkTest::SetUp();
+        // The device restarts into its boot loader after HEXApply and comes back under another
+        // path; the transfer's waits are scaled down.
+        auto hid = std::make_unique<devsim::DevsimHidPort>(device);
+        port = hid.get();
+        port->SetRestartOnApply(true, QStringLiteral("devsim:hid-boot"));
+        view->SetLinkTransports(std::move(hid), ScaledLinkTimings(), FirmwareTimings{0.05});
+        ASSERT_TRUE(dir.isValid());
+        CUpgradeDlg::SetPopupChooser([](const CUpgradeDlg::MenuItems&, const QPoint&) {
+            return static_cast<int>(CUpgradeDlg::ID_MENU_USB);
+        });
+    }
+    void TearDown() override {
+        CUpgradeDlg::SetPopupChooser({});
+        UpdateFilePath.Set(QString());
+        ViewLinkTest::TearDown();
+    }
+
+    QTemporaryDir dir;
+    devsim::DevsimHidPort* port = nullptr;
+};
+
+} // namespace
+
+TEST_F(ViewUpdateTest, TheFirmwareCommandUpdatesTheDeviceAndLeavesTheViewDisconnected) {
+    const auto dsp = DspImage(3);
+    const auto mcu = McuImage(100, 8);
+    UpdateFilePath.Set(WriteFirmwareFile(dir, CombinedFile(dsp, mcu)));
+    // A working connection first: the update closes it before it opens the device for itself.
+    ASSERT_TRUE(Connect(Transport::Hid));
+    ASSERT_EQ(view->IsConnected(), 1);
+
+    std::vector<QString> boxes;
+    int firmwareModeWhileRunning = -1;
+    int viewBarUpper = -1;
+    QString tip;
+    int dialogBar = -1;
+    int dialogBarUpper = -1;
+    ScopedModalAnswerer answer([&](const ModalRequest& request) {
+        if (request.IsMessageBox()) {
+            boxes.push_back(request.text);
+            return IDOK;
+        }
+        auto* dlg = dynamic_cast<CUpgradeDlg*>(request.dialog);
+        if (dlg == nullptr) return IDCANCEL;
+        EXPECT_EQ(qobject_cast<QLineEdit*>(dlg->GetDlgItem(CUpgradeDlg::IDC_EDIT_FILE))->text(),
+                  UpdateFilePath.Get());
+        dlg->OnUpdateButton();
+        firmwareModeWhileRunning = g_nStatus[kStatusFirmwareMode];
+        viewBarUpper = view->ProgressBar().GetUpper();
+        // The transfer tells the view the update has ended; the view's handler closes the link.
+        EXPECT_TRUE(PumpUntil([&] { return recorder.Count(kMsgUpdateDone) > 0; }, 120s));
+        for (const auto& m : Received(kMsgUpdateDone))
+            view->OnLinkMessage(m.msg, m.wParam, m.lParam);
+        auto* bar =
+            dynamic_cast<CGradientProgressCtrl*>(dlg->GetDlgItem(CUpgradeDlg::IDC_PROGRESS));
+        PumpUntil([&] { return bar->GetPos() == bar->GetUpper() && bar->GetUpper() > 0; }, 5s);
+        tip = ::GetWindowText(dlg->GetDlgItem(CUpgradeDlg::IDC_TIP));
+        dialogBar = bar->GetPos();
+        dialogBarUpper = bar->GetUpper();
+        dlg->OnQuit();
+        return IDOK;
+    });
+    EXPECT_TRUE(view->OnLinkMessage(WM_COMMAND, CTOLMARView::kCmdFirmwareUpdate, 0));
+
+    // The device holds the file's images and the checksum it was told.
+    const auto state = device.State();
+    ASSERT_GE(state.dspImage.size(), dsp.size());
+    EXPECT_TRUE(std::equal(dsp.begin(), dsp.end(), state.dspImage.begin()));
+    ASSERT_GE(state.mcuImage.size(), mcu.size());
+    EXPECT_TRUE(std::equal(mcu.begin(), mcu.end(), state.mcuImage.begin()));
+    EXPECT_EQ(state.endChecksum, McuChecksum(mcu));
+    EXPECT_EQ(port->Restarts(), 1);
+
+    // The run: in firmware mode while it ran, the view's own bar at the run's estimate, the
+    // dialog's bar at its end with the success tip, and one box.
+    CFirmwareUpdate& update = view->GetFirmwareUpdate();
+    EXPECT_EQ(firmwareModeWhileRunning, 1);
+    EXPECT_GT(update.ProgressEstimate(), 0);
+    EXPECT_EQ(viewBarUpper, update.ProgressEstimate());
+    EXPECT_EQ(tip, QStringLiteral("Update successfully"));
+    EXPECT_EQ(dialogBarUpper, update.ProgressRange());
+    EXPECT_EQ(dialogBar, dialogBarUpper);
+    EXPECT_EQ(boxes, std::vector<QString>{QStringLiteral("Update successfully")});
+
+    // The update's end closed the link: the restarted device waits for its arrival to connect
+    // it again. Nothing shows the update any more.
+    EXPECT_EQ(view->IsConnected(), 0);
+    EXPECT_EQ(g_nLinkType, kLinkNone);
+    EXPECT_FALSE(view->GetCommLink().HasThread());
+    EXPECT_EQ(view->GetLinkIndicator(), 0);
+    EXPECT_EQ(g_nStatus[kStatusFirmwareMode], 0);
+    EXPECT_EQ(g_nStatus[kStatusReopenPending], 0);
+    EXPECT_FALSE(view->GetUpdateProgress().IsAttached());
+    EXPECT_EQ(recorder.Count(kMsgLinkLost), 0);
+}
+
+TEST_F(ViewUpdateTest, ABadFileStartsNothingAfterTheWorkingLinkClosed) {
+    // A file that opens with "WMCU" but is as long as a combined file is refused at load.
+    auto bytes = McuOnlyFile(McuImage(300000, 1));
+    UpdateFilePath.Set(WriteFirmwareFile(dir, bytes));
+    ASSERT_TRUE(Connect(Transport::Hid));
+    std::vector<QString> boxes;
+    ScopedModalAnswerer answer([&](const ModalRequest& request) {
+        if (request.IsMessageBox()) {
+            boxes.push_back(request.text);
+            return IDOK;
+        }
+        if (auto* dlg = dynamic_cast<CUpgradeDlg*>(request.dialog)) {
+            dlg->OnUpdateButton();
+            dlg->OnQuit();
+        }
+        return IDOK;
+    });
+    view->OnLinkMessage(WM_COMMAND, CTOLMARView::kCmdFirmwareUpdate, 0);
+    EXPECT_EQ(boxes, std::vector<QString>{QStringLiteral("Update file error!")});
+    // Update closed the working link before it looked at the file; nothing was opened after.
+    EXPECT_EQ(view->IsConnected(), 0);
+    EXPECT_EQ(g_nLinkType, kLinkNone);
+    EXPECT_FALSE(view->GetCommLink().HasThread());
+    EXPECT_EQ(g_nStatus[kStatusFirmwareMode], 0);
+    EXPECT_EQ(device.State().restarts, 0);
+}
