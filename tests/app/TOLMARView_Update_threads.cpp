@@ -40,8 +40,8 @@ protected:
         port->SetRestartOnApply(true, QStringLiteral("devsim:hid-boot"));
         view->SetLinkTransports(std::move(hid), ScaledLinkTimings(), FirmwareTimings{0.05});
         ASSERT_TRUE(dir.isValid());
-        CUpgradeDlg::SetPopupChooser([](const CUpgradeDlg::MenuItems&, const QPoint&) {
-            return static_cast<int>(CUpgradeDlg::ID_MENU_USB);
+        CUpgradeDlg::SetPopupChooser([this](const CUpgradeDlg::MenuItems&, const QPoint&) {
+            return static_cast<int>(choice);
         });
     }
     void TearDown() override {
@@ -50,18 +50,42 @@ protected:
         ViewLinkTest::TearDown();
     }
 
+    // Processes events until the update has ended and hands its end to the view.
+    bool FinishUpdate() {
+        const bool ended = PumpUntil([&] { return recorder.Count(kMsgUpdateDone) > 0; }, 120s);
+        for (const auto& m : Received(kMsgUpdateDone))
+            view->OnLinkMessage(m.msg, m.wParam, m.lParam);
+        return ended;
+    }
+
+    int GetUpdateProgressPos() { return view->GetUpdateProgress().Pos(); }
+
     QTemporaryDir dir;
     devsim::DevsimHidPort* port = nullptr;
+    CUpgradeDlg::MenuId choice = CUpgradeDlg::ID_MENU_USB;
 };
+
+class ViewUpdateTransportTest : public ViewUpdateTest,
+                                public ::testing::WithParamInterface<Transport> {};
+
+std::string TransportName(const ::testing::TestParamInfo<Transport>& info) {
+    return info.param == Transport::Tcp ? "Tcp" : "Hid";
+}
 
 } // namespace
 
-TEST_F(ViewUpdateTest, TheFirmwareCommandUpdatesTheDeviceAndLeavesTheViewDisconnected) {
+TEST_P(ViewUpdateTransportTest, TheFirmwareCommandUpdatesTheDeviceAndLeavesTheViewDisconnected) {
+    const Transport transport = GetParam();
+    if (transport == Transport::Tcp) {
+        // The WiFi device is offered beside the USB device and chosen.
+        view->GetNetSocket().SetReachable(1);
+        choice = CUpgradeDlg::ID_MENU_NETWORK;
+    }
     const auto dsp = DspImage(3);
     const auto mcu = McuImage(100, 8);
     UpdateFilePath.Set(WriteFirmwareFile(dir, CombinedFile(dsp, mcu)));
     // A working connection first: the update closes it before it opens the device for itself.
-    ASSERT_TRUE(Connect(Transport::Hid));
+    ASSERT_TRUE(Connect(transport));
     ASSERT_EQ(view->IsConnected(), 1);
 
     std::vector<QString> boxes;
@@ -80,12 +104,12 @@ TEST_F(ViewUpdateTest, TheFirmwareCommandUpdatesTheDeviceAndLeavesTheViewDisconn
         EXPECT_EQ(qobject_cast<QLineEdit*>(dlg->GetDlgItem(CUpgradeDlg::IDC_EDIT_FILE))->text(),
                   UpdateFilePath.Get());
         dlg->OnUpdateButton();
+        // Over TCP the timer thread opens the link.
+        PumpUntil([] { return g_nStatus[kStatusFirmwareMode] == 1; }, 10s);
         firmwareModeWhileRunning = g_nStatus[kStatusFirmwareMode];
         viewBarUpper = view->ProgressBar().GetUpper();
         // The transfer tells the view the update has ended; the view's handler closes the link.
-        EXPECT_TRUE(PumpUntil([&] { return recorder.Count(kMsgUpdateDone) > 0; }, 120s));
-        for (const auto& m : Received(kMsgUpdateDone))
-            view->OnLinkMessage(m.msg, m.wParam, m.lParam);
+        EXPECT_TRUE(FinishUpdate());
         auto* bar =
             dynamic_cast<CGradientProgressCtrl*>(dlg->GetDlgItem(CUpgradeDlg::IDC_PROGRESS));
         PumpUntil([&] { return bar->GetPos() == bar->GetUpper() && bar->GetUpper() > 0; }, 5s);
@@ -104,7 +128,7 @@ TEST_F(ViewUpdateTest, TheFirmwareCommandUpdatesTheDeviceAndLeavesTheViewDisconn
     ASSERT_GE(state.mcuImage.size(), mcu.size());
     EXPECT_TRUE(std::equal(mcu.begin(), mcu.end(), state.mcuImage.begin()));
     EXPECT_EQ(state.endChecksum, McuChecksum(mcu));
-    EXPECT_EQ(port->Restarts(), 1);
+    EXPECT_EQ(port->Restarts(), transport == Transport::Hid ? 1 : 0);
 
     // The run: in firmware mode while it ran, the view's own bar at the run's estimate, the
     // dialog's bar at its end with the success tip, and one box.
@@ -127,6 +151,41 @@ TEST_F(ViewUpdateTest, TheFirmwareCommandUpdatesTheDeviceAndLeavesTheViewDisconn
     EXPECT_EQ(g_nStatus[kStatusReopenPending], 0);
     EXPECT_FALSE(view->GetUpdateProgress().IsAttached());
     EXPECT_EQ(recorder.Count(kMsgLinkLost), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, ViewUpdateTransportTest,
+                         ::testing::Values(Transport::Hid, Transport::Tcp), TransportName);
+
+TEST_F(ViewUpdateTest, QuitDuringTheUpdateAsksAndYesEndsTheLinkWithTheFailureBox) {
+    UpdateFilePath.Set(WriteFirmwareFile(dir, CombinedFile(DspImage(2), McuImage(48, 1))));
+    std::vector<QString> boxes;
+    int firmwareModeAtQuit = -1;
+    ScopedModalAnswerer answer([&](const ModalRequest& request) {
+        if (request.IsMessageBox()) {
+            boxes.push_back(request.text);
+            return request.type == MB_YESNO ? IDYES : IDOK;
+        }
+        if (auto* dlg = dynamic_cast<CUpgradeDlg*>(request.dialog)) {
+            dlg->OnUpdateButton();
+            // Quit once the device has taken some packets.
+            EXPECT_TRUE(PumpUntil([&] { return GetUpdateProgressPos() > 10; }, 30s));
+            firmwareModeAtQuit = g_nStatus[kStatusFirmwareMode];
+            dlg->OnQuit();
+        }
+        return IDOK;
+    });
+    view->OnLinkMessage(WM_COMMAND, CTOLMARView::kCmdFirmwareUpdate, 0);
+    EXPECT_EQ(firmwareModeAtQuit, 1);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Update is not completed")))
+        << boxes[0].toStdString();
+    EXPECT_EQ(boxes[1], QStringLiteral("The firmware update failed!"));
+    EXPECT_EQ(view->IsConnected(), 0);
+    EXPECT_EQ(g_nLinkType, kLinkNone);
+    EXPECT_FALSE(view->GetCommLink().HasThread());
+    EXPECT_EQ(g_nStatus[kStatusFirmwareMode], 0);
+    EXPECT_EQ(g_bUpdateAbort, 0);
+    EXPECT_EQ(device.State().endChecksum, -1);
 }
 
 TEST_F(ViewUpdateTest, ABadFileStartsNothingAfterTheWorkingLinkClosed) {
