@@ -112,9 +112,30 @@ public:
     // Message 1826: a drop-down button's list id; every list clears the label highlight.
     void OnDropListSelect(int listId);
 
+    // --- Channel strip: gain, delay, polarity, mute (and the hidden channel controls) ---------
+    static constexpr UINT kMsgMute = 1226; // to the view: (output, new on/off state)
+    static constexpr UINT kMsgGain = 1230; // to the view: (output, new gain word)
+    void OnMute();
+    void OnGainChanged();
+    bool OnGainSlider(bool released);
+    void OnPolarity();
+    void OnDelayFieldChanged();
+    void OnDelaySpinChanged();
+    void OnDelayUnit();
+    void OnDelayUnitButton(int unit);
+    void SetChannelOn(int output, int on);
+    void SetChannelPolarity(int output, int polarity);
+    void OnGain2Changed();
+    bool OnGain2Slider(bool released);
+    void OnDelayTripleChanged(int k); // k: 0 ms, 1 cm, 2 inch
+    void OnDelayTripleStepped(int spinId, int steps);
+    void OnAttackChanged();
+    void OnReleaseChanged();
+    void OnDelayLinkMode(int) {}
+
     // --- Members of later operations (empty until their own work fills them) -----------------
     void RefillHpfSlopeList();
-    void RefreshDelayTripleLock() {}
+    void RefreshDelayTripleLock();
     void RefreshSpeakerIcons() {}
     void UpdateSourceButton();
 
@@ -202,6 +223,11 @@ private:
     void ApplyLanguageButtons(bool chinese);
     bool DispatchCommand(int id);
     bool DispatchCrossoverCommand(int id, int code);
+    bool DispatchChannelCommand(int id, int code);
+    // Slider moves and delay steps of the channel strip; false when msg is not one of them.
+    bool DispatchChannelMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    bool OnLimiterChanged(CNumEdit& edit, CNumSpin& spin, int model,
+                          void (CKTV_OutData::*set)(int));
     void OnCrossoverFreqChanged(bool highPass);
     // f held on its side of the current output's opposite filter.
     int ClampCrossoverFreq(int f, bool highPass);

@@ -33,6 +33,7 @@ enum CrossoverId : int {
     kLpfSlopeListId = 1017,
     kHpfCentreListId = 1100,
     kLpfCentreListId = 1101,
+    kDelayUnitListId = 1102,
 };
 
 CFilter* Crossover(CKTV_OutData* out, bool highPass) {
@@ -215,6 +216,9 @@ void COutputDlg::OnDropListSelect(int listId) {
         break;
     case kHpfCentreListId:
         OnHpfCentreList();
+        break;
+    case kDelayUnitListId:
+        OnDelayUnit();
         break;
     case kLpfCentreListId: // no effect
     default:

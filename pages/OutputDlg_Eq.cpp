@@ -339,10 +339,12 @@ bool COutputDlg::DispatchCommand(int id) {
 }
 
 LRESULT COutputDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (DispatchChannelMessage(msg, wParam, lParam)) return 1;
     switch (msg) {
     case WM_COMMAND:
         if (HIWORD(wParam) == 0 && DispatchCommand(int(LOWORD(wParam)))) return 0;
         if (DispatchCrossoverCommand(int(LOWORD(wParam)), int(HIWORD(wParam)))) return 0;
+        if (DispatchChannelCommand(int(LOWORD(wParam)), int(HIWORD(wParam)))) return 0;
         break;
     case kMsgListSelect:
         OnDropListSelect(int(wParam));
