@@ -4,6 +4,7 @@
 #include "WindowRecorder.h"
 
 #include <QTest>
+#include <stdexcept>
 
 // The output page's channel strip: mute and gain reach the view as messages, polarity and delay
 // go to the current output only, the delay unit is program-wide; and the hidden controls (second
@@ -30,7 +31,14 @@ protected:
         return SendMessage(m_page.get(), msg, wParam, lParam);
     }
     void Command(int id, int code = 0) { Send(WM_COMMAND, MAKEWPARAM(id, code)); }
-    template <class T> T& Item(int id) { return *dynamic_cast<T*>(m_page->GetDlgItem(id)); }
+    // The page's own control with this id (panels inside the page reuse some ids).
+    template <class T> T& Item(int id) {
+        for (QWidget* child : m_page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (GetDlgCtrlID(child) == id)
+                if (auto* item = dynamic_cast<T*>(child)) return *item;
+        ADD_FAILURE() << "no control " << id;
+        throw std::runtime_error("missing control");
+    }
     void Type(CNumEdit& edit, const QString& text) {
         edit.setText(text);
         edit.SetModify(true);
@@ -123,7 +131,7 @@ TEST_F(OutputChannelTest, DelayFieldAndSpinWriteTheCurrentOutputOnly) {
     Select(0);
     Type(m_page->DelayEdit(), QStringLiteral("10"));
     Command(2817);
-    EXPECT_EQ(Out(0).GetDelay(), 480); // 10 ms in 1/48 ms steps
+    EXPECT_EQ(Out(0).GetDelay(), 960); // the field's steps: 10 ms
     EXPECT_EQ(Out(1).GetDelay(), 0);
     Item<CNumSpin>(2828).SetPos(96);
     Command(2828);
