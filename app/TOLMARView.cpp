@@ -49,3 +49,7 @@ void CTOLMARView::OnDestroy() {
 void CTOLMARView::FocusOutputPageField(int id) {
     if (QWidget* field = m_outputPage.GetDlgItem(id)) field->setFocus(Qt::OtherFocusReason);
 }
+
+void CTOLMARView::FocusGainStripField() {
+    m_gainStrip.Field().setFocus(Qt::OtherFocusReason);
+}

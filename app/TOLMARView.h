@@ -332,6 +332,7 @@ public:
 
     // --- Gain strip owner ----------------------------------------------------------------------
     void FocusOutputPageField(int id) override;
+    void FocusGainStripField() override;
 
     // --- Language (TOLMARView_Language.cpp) ----------------------------------------------------
     // toggle non-zero flips the language flag first; then ApplyLanguage and a repaint.

@@ -148,6 +148,7 @@ bool COutputDlg::OnInitDialog() {
     m_pHiLabel = nullptr;
     m_pHiEdit = nullptr;
     SetupControls();
+    InstallKeyFilter();
     return true;
 }
 

@@ -37,6 +37,8 @@ public:
     // locked form holds the send lock around the three.
     virtual void SendOutputChannel(int n) = 0;
     virtual void SendOutputChannelLocked(int n) = 0;
+    // Gives the keyboard focus to the value field 2812 of the view's gain strip.
+    virtual void FocusGainStripField() {}
 };
 
 // A band's gain slider: the band's filter tells it of a gain set by a drag in the graph.
@@ -149,6 +151,16 @@ public:
     QWidget* HighlightedLabel() const { return m_pHiLabel; }
     CNumEdit* HighlightedField() const { return m_pHiEdit; }
 
+    // --- Keyboard navigation (OutputDlg_Keys.cpp) ---------------------------------------------
+    static constexpr UINT kMsgNavigate = 1724; // wParam: field id, lParam: 37 back, 39 forward
+    static constexpr UINT kMsgEnterKey = 1725; // wParam: field id
+    // The key rules of the page, run before the focused control sees a key; true: consumed.
+    bool PreTranslateKey(QWidget* focus, int key);
+    void OnNavigate(int id, int direction);
+    void OnEnterKey(int id);
+    // Tab in the view while the page is shown: on to the first band field.
+    void FocusFirstBandEdit();
+
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
     // --- Read access for the view and the tests -----------------------------------------------
@@ -187,6 +199,7 @@ protected:
     bool OnInitDialog() override;
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void SetupControls();
@@ -194,6 +207,10 @@ private:
     void SetupCrossover();
     void SetupBand(int a);
     void SetupLists();
+    void InstallKeyFilter();
+    // Focus to field id of the page, or for 2812 to the gain strip's field (out of the page).
+    void MoveFocusTo(int id);
+    void MovePointerToGraphCorner();
     void OnDestroy();
     static void FillFamilyList(CComBoxBtn& list, bool chinese);
     static void FillSlopeList(CComBoxBtn& list, bool chinese);

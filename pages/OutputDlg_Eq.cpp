@@ -340,6 +340,13 @@ bool COutputDlg::DispatchCommand(int id) {
 
 LRESULT COutputDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (DispatchChannelMessage(msg, wParam, lParam)) return 1;
+    if (msg == kMsgNavigate || msg == kMsgEnterKey) {
+        if (msg == kMsgNavigate)
+            OnNavigate(int(wParam), int(lParam));
+        else
+            OnEnterKey(int(wParam));
+        return 0;
+    }
     switch (msg) {
     case WM_COMMAND:
         if (HIWORD(wParam) == 0 && DispatchCommand(int(LOWORD(wParam)))) return 0;

@@ -31,8 +31,10 @@ int GetDlgCtrlID(const QWidget* window) {
 
 QWidget* GetDlgItem(const QWidget* parent, int id) {
     if (!parent) return nullptr;
-    for (QWidget* child : parent->findChildren<QWidget*>())
-        if (GetDlgCtrlID(child) == id) return child;
+    // A window's own control comes before a control of the same id in a child dialog.
+    for (const auto options : {Qt::FindDirectChildrenOnly, Qt::FindChildrenRecursively})
+        for (QWidget* child : parent->findChildren<QWidget*>(options))
+            if (GetDlgCtrlID(child) == id) return child;
     return nullptr;
 }
 

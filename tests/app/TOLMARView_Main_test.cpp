@@ -369,3 +369,35 @@ TEST_F(MainViewTest, PanelsShowTheDataAgainAfterAFullLoad) {
     EXPECT_TRUE(view.RefreshPanelsFromData());
     EXPECT_EQ(system_data[0], 66);
 }
+
+// The keyboard crosses between the output page and the gain strip through the view: out of the
+// page at either end of its order into field 2812, and back from 2812 to the delay field (Left)
+// or the high-pass field (Right, Enter, message 1725).
+TEST_F(MainViewTest, KeysCrossBetweenTheOutputPageAndTheGainStrip) {
+    CTOLMARView& view = Start();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    QWidget* strip = &view.GainStrip().Field();
+    struct Case {
+        QWidget* from;
+        Qt::Key key;
+        QWidget* to;
+    };
+    const Case cases[] = {
+        {view.OutputPage().GetDlgItem(2817), Qt::Key_Right, strip},
+        {view.OutputPage().GetDlgItem(1004), Qt::Key_Left, strip},
+        {strip, Qt::Key_Left, view.OutputPage().GetDlgItem(2817)},
+        {strip, Qt::Key_Right, view.OutputPage().GetDlgItem(1004)},
+        {strip, Qt::Key_Return, view.OutputPage().GetDlgItem(1004)},
+    };
+    for (const Case& c : cases) {
+        c.from->setFocus();
+        QCoreApplication::processEvents();
+        QTest::keyClick(c.from, c.key);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), c.to) << GetDlgCtrlID(c.from) << " " << c.key;
+    }
+    strip->setFocus();
+    SendMessage(&view.GainStrip(), CGainDlg::kMsgFocusHighPass, 0, 0);
+    EXPECT_EQ(QApplication::focusWidget(), view.OutputPage().GetDlgItem(1004));
+}
