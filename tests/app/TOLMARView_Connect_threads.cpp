@@ -42,6 +42,12 @@ protected:
                                         [this](const QString&, std::chrono::milliseconds,
                                                const CEvent*) { return onSubnet.load(); }});
         view->EnsureUsbRegistryKey();
+        // The device holds sound data, as a real one does: the program's own defaults.
+        ModelGuard guard(ModelLock());
+        device.Mutate([](devsim::DeviceState& state) {
+            static_assert(devsim::kImageBytes == kImageSize);
+            std::copy(g_byCurImage, g_byCurImage + kImageSize, state.working.begin());
+        });
     }
     void TearDown() override {
         view->GetReachabilityWatch().StopPolling(0);
