@@ -19,6 +19,8 @@ constexpr std::array<int, COutputDlg::kBands> kBandX{
 constexpr DWORD kVisible = WS_CHILD | WS_VISIBLE;
 constexpr DWORD kHidden = WS_CHILD;
 constexpr DWORD kTab = WS_TABSTOP;
+// Every spin of the page is invisible; the Up and Down keys in its field step it.
+constexpr DWORD kSpin = kHidden | UDS_ARROWKEYS;
 
 // Places of the speaker icons 4600..4623 over the car picture, in dialog units.
 constexpr std::array<QPoint, 24> kSpeakerIconPlaces{{
@@ -49,10 +51,10 @@ DialogTemplate OutputTemplate() {
     add(5688, "CBitButton", {150, 246, 48, 16}, kHidden | WS_DISABLED);
     add(4001, "CComBoxBtn", {124, 230, 40, 12}, kVisible | kTab);
     for (int k = 0; k < 3; ++k) {
-        add(4013 + k, "CNumSpin", {80, 250 + 14 * k, 10, 12}, kHidden);
+        add(4013 + k, "CNumSpin", {80, 250 + 14 * k, 10, 12}, kSpin);
         add(4010 + k, "CNumEdit", {20, 250 + 14 * k, 60, 12}, kHidden);
     }
-    add(4003, "CNumSpin", {180, 14, 10, 12}, kHidden);
+    add(4003, "CNumSpin", {180, 14, 10, 12}, kSpin);
     add(4002, "CNumEdit", {150, 14, 30, 12}, kHidden | WS_DISABLED);
     add(4004, "CBitmapSlider", {150, 29, 16, 75}, kHidden);
     add(4000, "CFStatic", {187, 7, 792, 216}, kVisible);
@@ -60,7 +62,7 @@ DialogTemplate OutputTemplate() {
     add(5686, "CXPButton", {116, 377, 50, 16}, kVisible | kTab);
     for (int a = 0; a < COutputDlg::kBands; ++a) {
         const int x = kBandX[size_t(a)];
-        add(5240 + a, "CNumSpin", {x + 21, 347, 8, 9}, kHidden);
+        add(5240 + a, "CNumSpin", {x + 21, 347, 8, 9}, kSpin);
         add(5200 + a, "CNumEdit", {x, 347, 26, 9}, kVisible | kTab); // room for "20000"
         add(5320 + a, "CXPButton", {x + 2, 390, 16, 12}, kVisible);
         add(5100 + a, "CBitmapSlider", {x - 2, 246, 24, 92}, kVisible);
@@ -73,25 +75,25 @@ DialogTemplate OutputTemplate() {
     add(1012, "CComBoxBtn", {11, 319, 69, 13}, kVisible | kTab);
     for (int a = 0; a < COutputDlg::kBands; ++a) {
         const int x = kBandX[size_t(a)];
-        add(5040 + a, "CNumSpin", {x + 21, 374, 8, 9}, kHidden);
-        add(4540 + a, "CNumSpin", {x + 22, 361, 8, 9}, kHidden);
+        add(5040 + a, "CNumSpin", {x + 21, 374, 8, 9}, kSpin);
+        add(4540 + a, "CNumSpin", {x + 22, 361, 8, 9}, kSpin);
         add(5000 + a, "CNumEdit", {x, 374, 21, 9}, kVisible | kTab);
         add(4500 + a, "CNumEdit", {x - 1, 361, 23, 9}, kVisible | kTab);
     }
-    add(1351, "CNumSpin", {58, 289, 8, 11}, kHidden);
+    add(1351, "CNumSpin", {58, 289, 8, 11}, kSpin);
     add(1004, "CNumEdit", {13, 289, 52, 11}, kVisible | kTab);
-    add(1352, "CNumSpin", {154, 289, 8, 11}, kHidden);
+    add(1352, "CNumSpin", {154, 289, 8, 11}, kSpin);
     add(1005, "CNumEdit", {109, 289, 52, 11}, kVisible | kTab);
     add(1001, "CBitButton", {13, 14, 40, 14}, kVisible | kTab);
     add(2825, "CBitButton", {135, 14, 40, 14}, kVisible | kTab);
     add(2827, "CNumEdit", {77, 15, 44, 12}, kVisible | kTab);
-    add(2829, "CNumSpin", {121, 15, 8, 12}, kHidden);
+    add(2829, "CNumSpin", {121, 15, 8, 12}, kSpin);
     add(2826, "CBitmapSlider", {12, 29, 16, 75}, kVisible);
     add(2817, "CNumEdit", {38, 231, 60, 12}, kVisible | kTab);
-    add(2828, "CNumSpin", {98, 231, 8, 12}, kHidden);
+    add(2828, "CNumSpin", {98, 231, 8, 12}, kSpin);
     add(2853, "CBitmapSlider", {13, 57, 160, 100}, kHidden);
-    add(2849, "CNumSpin", {100, 160, 8, 12}, kHidden);
-    add(2848, "CNumSpin", {100, 176, 8, 12}, kHidden);
+    add(2849, "CNumSpin", {100, 160, 8, 12}, kSpin);
+    add(2848, "CNumSpin", {100, 176, 8, 12}, kSpin);
     add(2807, "CNumEdit", {40, 160, 60, 12}, kHidden);
     add(2806, "CNumEdit", {40, 176, 60, 12}, kHidden);
     return tpl;

@@ -187,3 +187,16 @@ TEST_F(OutputCrossoverTest, EveryListNoticeClearsTheLabelHighlight) {
         EXPECT_EQ(m_page->HighlightedLabel(), nullptr) << listId;
     }
 }
+
+TEST_F(OutputCrossoverTest, UpAndDownInAFrequencyFieldStepAlongTheDisplayFrequencies) {
+    Hpf(3).SetFreq(1000, 1); // entry 136 of the display frequencies
+    Select(3);
+    QTest::keyClick(&m_page->HpfFreqEdit(), Qt::Key_Up);
+    const int up = Hpf(3).GetFreq();
+    EXPECT_GT(up, 1000);
+    EXPECT_LT(up, 1060); // the next entry, about 1/24 octave higher
+    EXPECT_EQ(m_page->HpfFreqEdit().GetValue(), up);
+    EXPECT_EQ(Hpf(4).GetFreq(), up); // the linked output follows
+    QTest::keyClick(&m_page->HpfFreqEdit(), Qt::Key_Down);
+    EXPECT_EQ(Hpf(3).GetFreq(), 1000);
+}
