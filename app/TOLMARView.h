@@ -398,6 +398,11 @@ private:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // The keys that the focused control and its page let through: Enter and Escape take the focus
+    // to the view (a field commits its value, no button reacts); Tab on the output page goes to
+    // its first band field, and on the other pages moves nothing (TOLMARView_Keys.cpp).
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // --- Members, in construction order; destruction runs in the reverse order ----------------

@@ -401,3 +401,30 @@ TEST_F(MainViewTest, KeysCrossBetweenTheOutputPageAndTheGainStrip) {
     SendMessage(&view.GainStrip(), CGainDlg::kMsgFocusHighPass, 0, 0);
     EXPECT_EQ(QApplication::focusWidget(), view.OutputPage().GetDlgItem(1004));
 }
+
+TEST_F(MainViewTest, EnterAndEscapeTakeTheFocusToTheViewAndTabThenReachesTheFirstBandField) {
+    CTOLMARView& view = Start();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    // A key the focused control passes on arrives at the view, which takes the focus.
+    QWidget* button = ViewItem(view, 1413);
+    ASSERT_NE(button, nullptr);
+    for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+        button->setFocus();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(&view, &press);
+        EXPECT_EQ(QApplication::focusWidget(), &view) << key;
+    }
+    // Tab on the output page: its first band field, by the page's EQ mode.
+    QTest::keyClick(&view, Qt::Key_Tab);
+    QCoreApplication::processEvents(); // the page moves the focus by a posted message
+    QWidget* first = QApplication::focusWidget();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(GetDlgCtrlID(first) == 5000 || GetDlgCtrlID(first) == 5200) << GetDlgCtrlID(first);
+    // Tab on another page moves nothing.
+    view.ShowPage(0, 1);
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), &view);
+}
