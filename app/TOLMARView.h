@@ -275,6 +275,8 @@ public:
 
     // --- Firmware update (TOLMARView_Update.cpp) ---------------------------------------------
     static constexpr UINT kCmdFirmwareUpdate = 727; // "Firmware Update" of the settings menu
+    static constexpr UINT kCmdLanguage = 729;       // the other language, of the settings menu
+    static constexpr UINT kCmdSettingsMenu = 8802;  // the settings button: its pop-up menu
     // Command 727: the firmware update dialog, modally; afterwards no reopen is pending, firmware
     // mode is off and the link's progress goes to the view's windows again.
     int OnFirmwareUpdateCmd();
@@ -341,6 +343,14 @@ public:
     void ApplyLanguage();
     // The main window's title becomes the model name.
     void ApplyWindowTitle();
+    // Refills the hidden boot-default-source list 4706 in the current language and selects the
+    // stored boot default source (both arguments are ignored).
+    void FillBootSourceList(int value, int unused);
+    // The pop-up menus of buttons 8801 and 8802 and of the connect button, for the commands.
+    QMenu& PresetMenu() { return m_menuPreset; }
+    QMenu& SettingsMenu() { return m_menuSettings; }
+    QMenu& ConnectionMenu() { return m_menuConnect; }
+    CComBoxBtn& BootSourceList() { return m_cmbBootSource; }
 
 private:
     struct LinkParts;
@@ -390,6 +400,11 @@ private:
     void CreateGainStrip();
     void CreateStrips();
     void CreateMenus();
+    // Pops `menu` up two pixels below the view's button `buttonId`; the choice comes back as a
+    // command of the view.
+    void PopUpBelowButton(QMenu& menu, int buttonId);
+    void ApplyMenuTexts(int language);
+    static int BootDefaultSource();
     // The view's own skin button of a control id (not one of a hosted page's), or null.
     CBitButton* SkinButton(int id);
     // The first update's registry, folder and window steps (TOLMARView_Document.cpp).

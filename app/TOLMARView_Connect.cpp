@@ -258,9 +258,14 @@ void CTOLMARView::OnConnect() {
             menu.addAction(QString::asprintf("USB%d", i + 1))->setData(kCmdUsbFirst + i);
         if (reachable) menu.addAction(g_strDeviceIp.Get())->setData(kCmdNetwork);
     }
-    QWidget* button = GetDlgItem(this, kCmdConnect);
+    PopUpBelowButton(menu, kCmdConnect);
+}
+
+void CTOLMARView::PopUpBelowButton(QMenu& menu, int buttonId) {
+    QWidget* button = GetDlgItem(this, buttonId);
     const QRect rect = button ? QRect(button->mapToGlobal(QPoint(0, 0)), button->size())
                               : QRect(mapToGlobal(QPoint(0, 0)), QSize(0, 0));
+    // Two pixels below the button's bottom edge, at its left edge.
     TrackPopupMenu(menu, QPoint(rect.left(), rect.bottom() + 1 + 2), this);
 }
 

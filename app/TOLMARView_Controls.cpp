@@ -11,8 +11,10 @@
 #include "LinkState.h"
 #include "ModelLock.h"
 #include "ParamImage.h"
+#include "PopupMenu.h"
 #include "SpeakerType.h"
 #include "ViewGlobals.h"
+#include "ViewMenus.h"
 
 #include <QPainter>
 
@@ -293,10 +295,15 @@ void CTOLMARView::CreateStrips() {
 }
 
 void CTOLMARView::CreateMenus() {
-    // The pop-up menus get their entries with the commands that show them.
-    m_menuPreset.clear();
-    m_menuSettings.clear();
-    m_menuConnect.clear();
+    // The machine-preset entries and the separator after them are never offered.
+    LoadViewMenu(m_menuPreset, kMenuPresetFile);
+    for (int i = 0; i < 4; ++i)
+        DeleteMenuAt(m_menuPreset, 0);
+    // Nor are the player volume (position 2) and the boot default source (then at position 3).
+    LoadViewMenu(m_menuSettings, kMenuSettings);
+    DeleteMenuAt(m_menuSettings, 2);
+    DeleteMenuAt(m_menuSettings, 3);
+    LoadViewMenu(m_menuConnect, kMenuConnection);
 }
 
 // --- Pages, level and preset name -------------------------------------------------------------

@@ -5,8 +5,12 @@
 #include "MainFrm.h"
 #include "ModelLock.h"
 #include "ParamImage.h"
+#include "PopupMenu.h"
 #include "TOLMAR.h"
 #include "Texts.h"
+#include "ViewMenus.h"
+
+#include <QLocale>
 
 #include <array>
 
@@ -52,6 +56,15 @@ constexpr XpFaces kIdleFaces{{8751, 8740, 8740, 0, 0, 0}, {8753, 8742, 8742, 0, 
 constexpr const char* kSourceNames[2][4] = {{"S/PDIF", "Phone", "AUX", "Hi.Level"},
                                             {"数字", "蓝牙", "低电平", "高电平"}};
 constexpr int kSourceEntry[4] = {0, 3, 1, 2};
+// The boot-default-source list in list order; any stored value but the codes 0..3 (255 is "off")
+// selects its last entry.
+constexpr const char* kBootSourceNames[2][5] = {{"S/PDIF", "Phone", "AUX", "Hi.Level", "OFF"},
+                                                {"数字", "蓝牙", "低电平", "高电平", "关闭"}};
+constexpr int kBootSourceOff = 4;
+
+// The menu entries the language switch renames, in its order.
+constexpr UINT kPresetMenuRenamed[] = {720, 721, 722, 723, 724, 725, 726};
+constexpr UINT kSettingsMenuRenamed[] = {727, 728, 32775, 32777, 729, 730, 731};
 
 const Faces& FacesOf(const ButtonFaces& row, int language) {
     return language == 1 ? row.chinese : row.english;
@@ -108,6 +121,7 @@ void CTOLMARView::ApplyLanguage() {
     m_linkIndicator.SetCaption(
         QString::fromUtf8(connected ? (language == 1 ? "已连接设备" : "Connected device")
                                     : (language == 1 ? "未连接设备" : "Not connected devices")));
+    ApplyMenuTexts(language);
 
     if (connected && g_byPresetNumber[0] == 0) {
         const QString custom = QString::fromUtf8("自定义");
@@ -122,11 +136,34 @@ void CTOLMARView::ApplyLanguage() {
         strip.SetLanguage(language);
         strip.UpdateSpeakerCaption();
     }
+    FillBootSourceList(BootDefaultSource(), 0);
     SaveDspMcuSettings();
     m_outputPage.ApplyLanguage();
     m_mixer.ApplyLanguageToMarkers();
     m_gainStrip.Field().RefreshOffText();
     m_gainStrip.OnLanguageChanged();
+}
+
+void CTOLMARView::ApplyMenuTexts(int language) {
+    const bool chineseSystem = LanguageFlagForLocale(QLocale::system()) == 1;
+    for (UINT id : kPresetMenuRenamed)
+        ModifyMenuText(m_menuPreset, id, ViewMenuText(id, language, chineseSystem));
+    for (UINT id : kSettingsMenuRenamed)
+        ModifyMenuText(m_menuSettings, id, ViewMenuText(id, language, chineseSystem));
+}
+
+int CTOLMARView::BootDefaultSource() {
+    ModelGuard guard(ModelLock());
+    return system_play_type[4];
+}
+
+void CTOLMARView::FillBootSourceList(int /*value*/, int /*unused*/) {
+    const int language = g_nLanguage.load();
+    m_cmbBootSource.ResetContent();
+    for (const char* name : kBootSourceNames[language == 1 ? 1 : 0])
+        m_cmbBootSource.AddString(QString::fromUtf8(name));
+    const int stored = BootDefaultSource();
+    m_cmbBootSource.SetCurSel(stored >= 0 && stored < 4 ? kSourceEntry[stored] : kBootSourceOff);
 }
 
 void CTOLMARView::ApplyWindowTitle() {

@@ -30,6 +30,14 @@ bool CTOLMARView::OnLinkMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
             OnConnect();
             return true;
         }
+        if (id == kCmdSettingsMenu) {
+            PopUpBelowButton(m_menuSettings, kCmdSettingsMenu);
+            return true;
+        }
+        if (id == kCmdLanguage) {
+            SwitchLanguage(1);
+            return true;
+        }
         if (id == kCmdFirmwareUpdate) {
             OnFirmwareUpdateCmd();
             return true;

@@ -3,7 +3,9 @@
 #include "WinDefs.h"
 
 #include <QPoint>
+#include <QString>
 #include <functional>
+#include <vector>
 
 class QMenu;
 class QWidget;
@@ -27,3 +29,13 @@ public:
 private:
     PopupMenuAnswerer m_previous;
 };
+
+// Menu edits by command id (the action's data) or by position, as the windows' menus need them.
+// A separator has no command.
+
+// Gives the entry of command `id` the text; false (and nothing changed) when no entry has it.
+bool ModifyMenuText(QMenu& menu, UINT id, const QString& text);
+// Removes the entry at `position` (separators count); false when there is none.
+bool DeleteMenuAt(QMenu& menu, int position);
+// The entries' command ids in order, 0 for a separator.
+std::vector<UINT> MenuCommandIds(const QMenu& menu);

@@ -16,10 +16,13 @@
 #include "ModelLock.h"
 #include "Net_Socket.h"
 #include "ParamImage.h"
+#include "PopupMenu.h"
 #include "TOLMARDoc.h"
 #include "TOLMARView.h"
 #include "ViewGlobals.h"
+#include "ViewMenus.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QPointer>
@@ -48,6 +51,14 @@ QWidget* ViewItem(const QWidget& view, int id) {
     for (QWidget* child : view.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (GetDlgCtrlID(child) == id) return child;
     return nullptr;
+}
+
+// The texts of a menu's entries in order, "-" for a separator.
+QStringList MenuTexts(const QMenu& menu) {
+    QStringList texts;
+    for (const QAction* action : menu.actions())
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return texts;
 }
 
 bool IsPlaceholderRed(QColor c) {
@@ -319,6 +330,106 @@ TEST_F(MainViewTest, LanguageSwitchRefacesTheViewsControls) {
     for (int id : {2561, 2562, 2563, 2776})
         EXPECT_FALSE(ViewItem(view, id)->isVisibleTo(&view)) << id;
     EXPECT_EQ(view.window()->windowTitle(), "ORVEKR9Z");
+}
+
+TEST_F(MainViewTest, MenusOfferTheirEntriesInTheCurrentLanguage) {
+    g_nLanguage = 1;
+    Key(Settings::kDspMcu).SetString("Language", "Chinese");
+    CTOLMARView& view = Start();
+    // The machine-preset entries, the player volume and the boot default source are gone.
+    EXPECT_EQ(MenuCommandIds(view.PresetMenu()), (std::vector<UINT>{723, 725, 0, 724, 726}));
+    EXPECT_EQ(MenuCommandIds(view.SettingsMenu()),
+              (std::vector<UINT>{729, 728, 727, 32775, 730, 731}));
+    EXPECT_EQ(MenuCommandIds(view.ConnectionMenu()), (std::vector<UINT>{732, 733}));
+    const QStringList chinesePreset = {QString::fromUtf8("加载 电脑上场景文件(&O)"),
+                                       QString::fromUtf8("另存为 电脑上场景文件(&S)"), "-",
+                                       QString::fromUtf8("加载 整机场景"),
+                                       QString::fromUtf8("保存 整机场景")};
+    const QStringList chineseSettings = {"English",
+                                         QString::fromUtf8("高级"),
+                                         QString::fromUtf8("固件更新"),
+                                         QString::fromUtf8("恢复出厂设置"),
+                                         QString::fromUtf8("帮助(&F)"),
+                                         QString::fromUtf8("关于(&A)...")};
+    EXPECT_EQ(MenuTexts(view.PresetMenu()), chinesePreset);
+    EXPECT_EQ(MenuTexts(view.SettingsMenu()), chineseSettings);
+
+    view.SwitchLanguage(1);
+    EXPECT_EQ(MenuTexts(view.PresetMenu()),
+              (QStringList{"Load PC Presets File(&O)", "Save As PC Presets File(&S)", "-",
+                           "Load All Presets", "Save All Presets"}));
+    const QString chinese = ViewMenuText(729, 0, LanguageFlagForLocale(QLocale::system()) == 1);
+    EXPECT_EQ(MenuTexts(view.SettingsMenu()),
+              (QStringList{chinese, "Advanced", "Firmware Update", "Restore factory settings",
+                           "Help(&F)", "About(&A)"}));
+    EXPECT_EQ(MenuTexts(view.ConnectionMenu()), (QStringList{"USB", "Network"}));
+
+    // Back again: every entry reads as at first.
+    view.SwitchLanguage(1);
+    EXPECT_EQ(MenuTexts(view.PresetMenu()), chinesePreset);
+    EXPECT_EQ(MenuTexts(view.SettingsMenu()), chineseSettings);
+}
+
+TEST_F(MainViewTest, SettingsButtonOffersItsMenuBelowItAndTheLanguageEntrySwitches) {
+    CTOLMARView& view = Start();
+    const int first = g_nLanguage.load();
+    std::vector<UINT> offered;
+    QPoint where;
+    ScopedPopupMenuAnswerer answer([&](QMenu& menu, const QPoint& point) -> UINT {
+        offered = MenuCommandIds(menu);
+        where = point;
+        return 729;
+    });
+    QWidget* button = ViewItem(view, 8802);
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(offered, (std::vector<UINT>{729, 728, 727, 32775, 730, 731}));
+    EXPECT_EQ(where, button->mapToGlobal(QPoint(0, button->height() + 2)));
+    EXPECT_EQ(g_nLanguage.load(), 1 - first);
+}
+
+TEST(ViewMenuTextTest, LanguageEntryFollowsTheSystemInEnglish) {
+    struct Case {
+        int language;
+        bool chineseSystem;
+        const char* text;
+    };
+    for (const Case& c : {Case{1, false, "English"}, Case{1, true, "English"},
+                          Case{0, false, "Chinese"}, Case{0, true, "中文"}})
+        EXPECT_EQ(ViewMenuText(729, c.language, c.chineseSystem), QString::fromUtf8(c.text))
+            << c.language << c.chineseSystem;
+    EXPECT_TRUE(ViewMenuText(9999, 1, false).isEmpty());
+}
+
+TEST_F(MainViewTest, BootSourceListFollowsTheStoredValueAndTheLanguage) {
+    CTOLMARView& view = Start();
+    struct Case {
+        uint8_t stored;
+        int entry;
+    };
+    for (const Case& c :
+         {Case{0, 0}, Case{1, 3}, Case{2, 1}, Case{3, 2}, Case{255, 4}, Case{4, 4}, Case{200, 4}}) {
+        {
+            ModelGuard guard(ModelLock());
+            system_play_type[4] = c.stored;
+        }
+        view.FillBootSourceList(0, 0);
+        EXPECT_EQ(view.BootSourceList().GetCount(), 5) << int(c.stored);
+        EXPECT_EQ(view.BootSourceList().GetCurSel(), c.entry) << int(c.stored);
+    }
+    // The language switch refills it under the other language's names.
+    {
+        ModelGuard guard(ModelLock());
+        system_play_type[4] = 255;
+    }
+    g_nLanguage = 0;
+    view.SwitchLanguage(1);
+    EXPECT_EQ(view.BootSourceList().text(), QString::fromUtf8("关闭"));
+    view.SwitchLanguage(1);
+    EXPECT_EQ(view.BootSourceList().text(), "OFF");
+    EXPECT_EQ(view.BootSourceList().GetCount(), 5);
 }
 
 TEST_F(MainViewTest, DestructionLeavesNoWindowBehind) {
