@@ -4,6 +4,7 @@
 #include "Settings.h"
 #include "TOLMARView.h"
 #include "Texts.h"
+#include "UsbDiscovery.h"
 
 #include <QFileInfo>
 
@@ -91,7 +92,5 @@ int CTOLMARView::RefreshPcFilePathKey(int kind) {
 }
 
 void CTOLMARView::ClearRememberedUsbDevices() {
-    CRegKey key(KeyPath(kUsb));
-    key.Delete();
-    key.Create();
+    GetUsbDiscovery().ClearRememberedUsbDevices();
 }

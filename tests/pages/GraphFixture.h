@@ -11,6 +11,7 @@
 #include "ParamImage.h"
 #include "WidgetApplication.h"
 #include "WinMessage.h"
+#include "WindowRecorder.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -21,34 +22,19 @@
 #include <memory>
 #include <vector>
 
-// A host window that records the messages posted to it.
-class HostRecorder : public QObject, public CMessageReceiver {
+// A host window that records the messages posted to it; Take and Count deliver what is queued
+// first.
+class HostRecorder : public WindowRecorder {
 public:
-    struct Message {
-        UINT msg;
-        WPARAM wParam;
-        LPARAM lParam;
-    };
-    LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
-        m_messages.push_back({msg, wParam, lParam});
-        return 0;
-    }
-    // Delivers what is queued, then returns every message numbered msg.
     std::vector<Message> Take(UINT msg) {
         QCoreApplication::processEvents();
-        std::vector<Message> out;
-        for (const Message& m : m_messages)
-            if (m.msg == msg) out.push_back(m);
-        return out;
+        return Of(msg);
     }
     int Count(UINT msg) { return int(Take(msg).size()); }
     void Clear() {
         QCoreApplication::processEvents();
-        m_messages.clear();
+        messages.clear();
     }
-
-private:
-    std::vector<Message> m_messages;
 };
 
 class GraphTest : public ::testing::Test {
