@@ -4,10 +4,14 @@
 #include "LinkState.h"
 #include "SpinBtn.h"
 
+#include <QClipboard>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <algorithm>
+#include <limits>
 
 namespace {
 // The four fields of the input "Advanced settings" dialog show black text on its light ground.
@@ -204,14 +208,29 @@ void CNumEdit::Commit() {
 
 // --- Keys -----------------------------------------------------------------------------------
 
+int CNumEdit::TypingRoom() const {
+    if (m_typedLimit <= 0) return std::numeric_limits<int>::max();
+    return std::max(0, m_typedLimit - int(text().size()) + int(selectedText().size()));
+}
+
 void CNumEdit::keyPressEvent(QKeyEvent* event) {
-    if (HasDoubleByte(event->text())) return; // dropped, as the field's byte text cannot hold it
-    if (!event->text().isEmpty()) InvalidateInParent();
+    if (event->matches(QKeySequence::Paste) && m_typedLimit > 0 && !isReadOnly()) {
+        // As much of the clipboard as the limit leaves room for.
+        const QString pasted = QGuiApplication::clipboard()->text();
+        if (!HasDoubleByte(pasted)) insert(pasted.left(TypingRoom()));
+        return;
+    }
+    const QString typed = event->text();
+    if (HasDoubleByte(typed)) return; // dropped, as the field's byte text cannot hold it
+    const bool printable = !typed.isEmpty() && typed.front().isPrint();
+    if (printable && int(typed.size()) > TypingRoom()) return; // the field is full
+    if (!typed.isEmpty()) InvalidateInParent();
     CWnd<QLineEdit>::keyPressEvent(event);
 }
 
 void CNumEdit::inputMethodEvent(QInputMethodEvent* event) {
     if (HasDoubleByte(event->commitString())) return;
+    if (int(event->commitString().size()) > TypingRoom()) return;
     CWnd<QLineEdit>::inputMethodEvent(event);
 }
 

@@ -52,6 +52,10 @@ public:
     // After a language switch: delay types re-format; a shown "OFF" or "关闭" follows the language.
     void RefreshOffText();
 
+    // At most `chars` characters by typing or pasting (0: no limit); text the field is given keeps
+    // its length.
+    void LimitText(int chars) { m_typedLimit = chars; }
+
     // --- Overlay spin button --------------------------------------------------------------
     // Creates the overlay button (hidden) over the field with the given id.
     void CreateOverlaySpin(UINT id);
@@ -89,10 +93,13 @@ private:
     void ClickInField(QMouseEvent* event);
     void InvalidateInParent();
     void ApplyColours();
+    // The room typing leaves within the typed-text limit, the selection counted as free.
+    int TypingRoom() const;
 
     NumEditFields m_fields;
     bool m_bModified = false;
     bool m_bHighlight = false;
+    int m_typedLimit = 0;
     QPointer<CBitmapSlider> m_pBuddySlider;
     QPointer<CSpinBtn> m_pOverlay;
 };

@@ -170,9 +170,7 @@ void SetupField(CNumEdit& edit, CNumSpin& spin, int lower, int upper, const Fiel
     edit.SetValueType(f.type, f.unit ? QString::fromUtf16(f.unit) : QString());
     if (f.step != 0) edit.SetStep(f.step);
     if (f.offset != 0) edit.SetOffset(f.offset);
-    // The typed-text limit is not applied as the line edit's maximum length: that would also
-    // cut the shown text ("-15.0dB", "20.000").
-    (void)f.limit;
+    if (f.limit > 0) edit.LimitText(f.limit);
     edit.setFont(font);
     spin.SetBuddy(&edit);
     spin.SetRange32(lower, upper);

@@ -4,6 +4,8 @@
 #include "NumEdit.h"
 #include "SpinBtn.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
 
@@ -151,6 +153,31 @@ TEST_F(NumEditTest, DoubleByteCharactersAreDropped) {
     QCoreApplication::sendEvent(gain, &chinese);
     QTest::keyClicks(gain, "2");
     EXPECT_EQ(gain->text(), "12");
+}
+
+TEST_F(NumEditTest, TextLimitHoldsTypingAndPastingButNotTheShownValue) {
+    auto* level = new CNumEdit(&panel);
+    level->setGeometry(10, 90, 80, 20);
+    level->show();
+    level->SetRange(0, 600);
+    level->SetStep(0.1);
+    level->SetOffset(60);
+    level->SetValueType(23);
+    level->LimitText(6);
+    level->SetValue(15);
+    EXPECT_EQ(level->text(), "-58.5dB") << "a value's text is shown whole";
+
+    ClickInto(level); // selects the whole text
+    QTest::keyClicks(level, "1234567");
+    EXPECT_EQ(level->text(), "123456");
+    QTest::keyClick(level, Qt::Key_Backspace);
+    EXPECT_EQ(level->text(), "12345") << "editing keys still work in a full field";
+    QGuiApplication::clipboard()->setText("789");
+    QTest::keyClick(level, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(level->text(), "123457") << "a paste takes what fits";
+    level->selectAll();
+    QTest::keyClicks(level, "9");
+    EXPECT_EQ(level->text(), "9") << "the selection counts as room";
 }
 
 TEST_F(NumEditTest, RefreshOffTextFollowsTheLanguage) {
