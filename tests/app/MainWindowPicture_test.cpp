@@ -1,5 +1,7 @@
 // The main window as it shows after start-up, in both languages.
 #include "AppStartFixture.h"
+#include "Settings.h"
+#include "Texts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,6 +15,12 @@ TEST_F(AppStartTest, MainWindowPicturesInBothLanguages) {
         {QLocale(QLocale::Chinese, QLocale::China), "main-window-zh.png"},
     };
     for (const auto& c : cases) {
+        // A fresh store each time, once the previous program has ended and stored its language:
+        // a stored language wins over the locale.
+        if (m_app) m_app->ExitInstance();
+        m_app.reset();
+        CRegKey(QString(Settings::kAppKey)).Delete();
+        LanguageName.Set(QString()); // as in a process that starts afresh
         CTOLMARApp& app = StartApp(c.locale);
         CMainFrame* frame = app.GetMainWnd();
         ASSERT_NE(frame, nullptr);
