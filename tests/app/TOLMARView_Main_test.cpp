@@ -4,9 +4,11 @@
 // the preset name, and the clean end.
 
 #include "AppTestSupport.h"
+#include "ClientSocket.h"
 #include "CommThread.h"
 #include "DisplayDlg.h"
 #include "FontRequest.h"
+#include "HidPort.h"
 #include "KTVCommand.h"
 #include "KTV_Data.h"
 #include "KTV_OutData.h"
@@ -202,6 +204,15 @@ TEST_F(MainViewTest, FirstUpdateReachesOutsideTheView) {
     EXPECT_EQ(g_strHelpChinese, QDir(programFolder).filePath("CH_Help.chm"));
     EXPECT_EQ(g_strHelpEnglish, QDir(programFolder).filePath("EN_Help.chm"));
     EXPECT_EQ(g_strCurrentDir, QDir::currentPath());
+}
+
+TEST_F(MainViewTest, NewLinkTransportsCarryTheParserPointersWithThem) {
+    CTOLMARView& view = Start();
+    CKTVCommand* const before = &view.GetKTVCommand();
+    ASSERT_EQ(g_pKTVCommand, before);
+    view.SetLinkTransports(std::make_unique<HidApiPort>(), LinkTimings{});
+    EXPECT_EQ(g_pKTVCommand, &view.GetKTVCommand());
+    EXPECT_EQ(view.GetMirrorSocket().Parser(), &view.GetKTVCommand());
 }
 
 TEST_F(MainViewTest, HelpFilesFollowTheProgramWhereverItStarts) {
