@@ -12,8 +12,11 @@ endfunction()
 # build compiles only what it runs.
 add_custom_target(threads_tests)
 
+# The test programs' own code is compiled without optimisation in every build: the libraries they
+# test keep the build's optimisation, and the tests (mostly assertion macros) build twice as fast.
 function(dsp_gtest_executable name labels deps)
     add_executable(${name} ${ARGN})
+    target_compile_options(${name} PRIVATE -O0)
     target_link_libraries(${name} PRIVATE ${deps} GTest::gtest GTest::gmock GTest::gtest_main)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
                          PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${labels}")
