@@ -158,6 +158,12 @@ INSTANTIATE_TEST_SUITE_P(Transports, ViewUpdateTransportTest,
 
 TEST_F(ViewUpdateTest, QuitDuringTheUpdateAsksAndYesEndsTheLinkWithTheFailureBox) {
     UpdateFilePath.Set(WriteFirmwareFile(dir, CombinedFile(DspImage(2), McuImage(48, 1))));
+    // Each image packet is answered a little late, so the whole image takes seconds and the quit
+    // always lands inside it, however slowly this thread runs.
+    device.SetStandingFault(
+        devsim::Fault{devsim::FaultKind::Delay, 2, [](const devsim::Request& r) {
+                          return r.dataClass == 9 && r.channel == kIapDspData;
+                      }});
     std::vector<QString> boxes;
     int firmwareModeAtQuit = -1;
     ScopedModalAnswerer answer([&](const ModalRequest& request) {
