@@ -1,6 +1,21 @@
 #include "WinMessage.h"
 
-#include <QMetaObject>
+#include <QCoreApplication>
+#include <QEvent>
+
+#if defined(__SANITIZE_THREAD__)
+#define DSP_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define DSP_THREAD_SANITIZER 1
+#endif
+#endif
+#ifdef DSP_THREAD_SANITIZER
+#include <sanitizer/tsan_interface.h>
+// The sanitizer's run-time has these on every compiler; not every compiler's header declares them.
+extern "C" void __tsan_ignore_thread_begin();
+extern "C" void __tsan_ignore_thread_end();
+#endif
 
 namespace {
 std::atomic<CMessageTarget*> g_viewTarget{nullptr};
@@ -8,20 +23,61 @@ std::atomic<CMessageTarget*> g_viewTarget{nullptr};
 CMessageReceiver* ReceiverOf(QObject* target) {
     return target ? dynamic_cast<CMessageReceiver*>(target) : nullptr;
 }
+
+QEvent::Type PostedMessageType() {
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+// A queued message: written by the poster, read once by the receiver's thread.
+class PostedMessageEvent : public QEvent {
+public:
+    PostedMessageEvent(UINT msg, WPARAM wParam, LPARAM lParam)
+        : QEvent(PostedMessageType()), msg(msg), wParam(wParam), lParam(lParam) {}
+    const UINT msg;
+    const WPARAM wParam;
+    const LPARAM lParam;
+};
+
+// A posted event travels through Qt's locked queue, which the thread sanitizer cannot see into
+// (Qt is not built with it). The event is written unobserved, so that the receiving thread may
+// look at any event before it knows which one it holds; the poster then releases it, and the
+// receiver acquires it before handling it, so that everything the poster did before posting is
+// seen as done before the handling.
+QEvent* NewPostedMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+#ifdef DSP_THREAD_SANITIZER
+    __tsan_ignore_thread_begin();
+    QEvent* event = new PostedMessageEvent(msg, wParam, lParam);
+    __tsan_ignore_thread_end();
+    __tsan_release(event);
+    return event;
+#else
+    return new PostedMessageEvent(msg, wParam, lParam);
+#endif
+}
+
+void AcquireFromQueue(QEvent* event) {
+#ifdef DSP_THREAD_SANITIZER
+    __tsan_acquire(event);
+#else
+    (void)event;
+#endif
+}
 } // namespace
 
 bool PostMessage(QObject* target, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (!ReceiverOf(target)) return false;
-    // The target is the context object: Qt drops the call if it is destroyed first, and runs it
-    // on the target's thread otherwise.
-    QPointer<QObject> guard(target);
-    return QMetaObject::invokeMethod(
-        target,
-        [guard, msg, wParam, lParam] {
-            if (CMessageReceiver* receiver = ReceiverOf(guard.data()))
-                receiver->OnMessage(msg, wParam, lParam);
-        },
-        Qt::QueuedConnection);
+    // Qt delivers the event on the target's thread, and drops it if the target is destroyed first.
+    QCoreApplication::postEvent(target, NewPostedMessage(msg, wParam, lParam)); // the queue owns it
+    return true;
+}
+
+bool DeliverPostedMessage(CMessageReceiver& receiver, QEvent* event) {
+    AcquireFromQueue(event);
+    if (event->type() != PostedMessageType()) return false;
+    const auto* posted = static_cast<const PostedMessageEvent*>(event);
+    receiver.OnMessage(posted->msg, posted->wParam, posted->lParam);
+    return true;
 }
 
 LRESULT SendMessage(QObject* target, UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QEvent>
 #include <QObject>
 #include <QPointer>
 #include <atomic>
@@ -7,7 +8,8 @@
 
 // Numbered window messages: windows talk to each other by a message number with two arguments,
 // delivered either queued (PostMessage, from any thread) or at once (SendMessage, on the
-// receiver's own thread). A window implements CMessageReceiver next to its QObject base.
+// receiver's own thread). A window implements CMessageReceiver next to its QObject base, and its
+// event() hands events to DeliverPostedMessage (CWnd and CMessageObject do both).
 
 using UINT = unsigned int;
 using WPARAM = std::uintptr_t;
@@ -23,6 +25,21 @@ public:
 // Queues the message to the target's thread. Thread safe. Returns false when the target is null
 // or does not implement CMessageReceiver; a target destroyed before delivery gets nothing.
 bool PostMessage(QObject* target, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
+
+// The receiving end of PostMessage: a receiver's event() passes every event here first. Delivers
+// a posted message to the receiver and returns true; returns false for any other event.
+bool DeliverPostedMessage(CMessageReceiver& receiver, QEvent* event);
+
+// A plain (windowless) object that receives numbered messages.
+class CMessageObject : public QObject, public CMessageReceiver {
+public:
+    using QObject::QObject;
+
+protected:
+    bool event(QEvent* event) override {
+        return DeliverPostedMessage(*this, event) || QObject::event(event);
+    }
+};
 
 // Delivers the message at once on the calling thread, which must be the target's thread.
 // Returns the receiver's result, or 0 when the target cannot receive.

@@ -156,6 +156,7 @@ protected:
     }
 
     bool event(QEvent* event) override {
+        if (DeliverPostedMessage(*this, event)) return true;
         if (event->type() != QEvent::Timer &&
             m_tracker.Observe(this, event) == CMouseTracker::Report::Leave)
             OnMouseLeave();

@@ -321,7 +321,7 @@ TEST_F(GraphDragTest, LosingTheFocusPostsToTheHost) {
 
 // A host that handles the graph's notification as the output page does: it clears the released
 // flag first, then its handling asks a question (the page's "data exception" question).
-class QuestionHost : public QObject, public CMessageReceiver {
+class QuestionHost : public CMessageObject {
 public:
     explicit QuestionHost(CFStatic& graph) : m_graph(graph) {}
     LRESULT OnMessage(UINT msg, WPARAM, LPARAM) override {

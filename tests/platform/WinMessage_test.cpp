@@ -8,7 +8,7 @@
 #include <vector>
 
 namespace {
-class Window : public QObject, public CMessageReceiver {
+class Window : public CMessageObject {
 public:
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
         received.push_back({msg, wParam, lParam});

@@ -46,4 +46,9 @@ public:
     }
 
     std::vector<Message> messages;
+
+protected:
+    bool event(QEvent* event) override {
+        return DeliverPostedMessage(*this, event) || QWidget::event(event);
+    }
 };
