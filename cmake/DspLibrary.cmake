@@ -12,14 +12,28 @@ endfunction()
 # build compiles only what it runs.
 add_custom_target(threads_tests)
 
+# Each test program is registered with CTest as DSP_TEST_SHARDS shards (GoogleTest's sharding):
+# a shard is one process running its share of the program's tests. One process per test would
+# start Qt (and, in the sanitizer builds, the sanitizer's run-time) a thousand times; the shards
+# still spread a long program over the cores.
+set(DSP_TEST_SHARDS 4 CACHE STRING "CTest entries (processes) per test program")
+
 # The test programs' own code is compiled without optimisation in every build: the libraries they
 # test keep the build's optimisation, and the tests (mostly assertion macros) build twice as fast.
 function(dsp_gtest_executable name labels deps)
     add_executable(${name} ${ARGN})
     target_compile_options(${name} PRIVATE -O0)
     target_link_libraries(${name} PRIVATE ${deps} GTest::gtest GTest::gmock GTest::gtest_main)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${labels}")
+    math(EXPR last "${DSP_TEST_SHARDS} - 1")
+    foreach(shard RANGE ${last})
+        set(test ${name}/${shard})
+        add_test(NAME ${test} COMMAND ${name})
+        set_tests_properties(${test} PROPERTIES ENVIRONMENT
+            "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${DSP_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
+        if(labels)
+            set_tests_properties(${test} PROPERTIES LABELS "${labels}")
+        endif()
+    endforeach()
 endfunction()
 
 # dsp_test(<name> DEPS <libs...>): the GoogleTest executable <name> of every test source in the
