@@ -68,6 +68,8 @@ void CUpData_Thread::Run() {
             const int result = m_attempt(1);
             if (result) Notify(result);
             lock.lock();
+            // A request made during the attempt runs next and decides for itself.
+            if (m_bOpenNow) continue;
             if (!result && m_bOpenPending && !m_bQuit) StartTimerLocked(m_nOpenNowMs);
             m_bOpenPending = false;
             continue;

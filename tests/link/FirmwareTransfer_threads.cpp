@@ -349,6 +349,30 @@ TEST_F(FirmwareTransferTest, AnAttemptAtOnceReportsAnOpenLinkOrHandsOverToTheTim
     EXPECT_EQ(attempts, 1 + 21);
 }
 
+TEST_F(FirmwareTransferTest, AnAttemptAskedForDuringAnotherStillGetsItsRetries) {
+    Build(0.05);
+    g_nLinkType = kLinkWifi;
+    std::atomic<int> attempts{0};
+    CUpData_Thread* running = nullptr;
+    CUpData_Thread timer([&](int quiet) {
+        // The first attempt succeeds; the next request comes in before the thread has finished
+        // with it, as a quick answer to the first report can.
+        if (++attempts == 1) {
+            running->OpenNow(5);
+            return 1;
+        }
+        return rig->updateLink.OpenForUpdate(quiet);
+    });
+    running = &timer;
+    timer.SetNotifyWnd(&dialog);
+    rig->socket.SetReachable(0);
+    timer.OpenNow(5);
+    ASSERT_TRUE(dialog.WaitFor(kMsgReopenResult, 2, 10s));
+    EXPECT_EQ(dialog.Messages()[0].lParam, 1);
+    EXPECT_EQ(dialog.Messages()[1].lParam, 0);
+    EXPECT_EQ(attempts, 1 + 1 + 21);
+}
+
 TEST_F(FirmwareTransferTest, ARemovalBeforeTheApplyAnswerLeavesTheTransferWaitingForTheUser) {
     Build(0.05);
     // The answer to HEXApply comes late; meanwhile the view learns that the device went away.
