@@ -1,6 +1,9 @@
 #pragma once
 
 #include "PanelDialog.h"
+#include "RouteMixCom.h"
+
+#include <array>
 
 class CKTV_Data;
 
@@ -20,9 +23,15 @@ public:
     void InitPanel() {}
     // Refreshes the input rows from the current output's mix data; false when that fails.
     bool UpdateFromData() { return true; }
-    void ApplyLanguageToMarkers() {}
+    // The language hook of the twelve output markers, in output order.
+    void ApplyLanguageToMarkers();
+    // Output i's marker (0..11); a current-output change calls its leave and enter hooks.
+    CRouteMixCom& Marker(int i) { return m_markers[static_cast<size_t>(i)]; }
+    static constexpr int kMarkers = 12;
 
 private:
     QWidget* m_pOwner = nullptr;
     CKTV_Data* m_pData = nullptr;
+    // Constructed without a parent; no window is ever made for them.
+    std::array<CRouteMixCom, kMarkers> m_markers;
 };
