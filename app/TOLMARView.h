@@ -66,7 +66,10 @@ struct FirmwareTimings;
 //   TOLMARView_Messages.cpp  the messages and timers of the link and the device's data
 //   TOLMARView_Eq.cpp        the output page's requests: command 98 and the EQ frequency reset
 //   TOLMARView_Update.cpp    the firmware update: its run, its connections and its dialog
-class CTOLMARView : public CWnd<QWidget>, public COutputOwner, public CGainOwner {
+class CTOLMARView : public CWnd<QWidget>,
+                    public COutputOwner,
+                    public CGainOwner,
+                    public CMixerOwner {
 public:
     // The folder slots of the file dialogs, in the order of m_szFolders. The registry operations
     // name a slot by its kind, slot + 1.

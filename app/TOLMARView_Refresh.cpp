@@ -14,6 +14,7 @@ constexpr int kSystemLevelDefault = 60; // 0 dB
 bool CTOLMARView::RefreshPanelsFromData() {
     g_SpeakerGroupMap.Build();
     if (!m_outputPage.RefreshChannel()) return false;
+    if (!m_mixer.UpdateFromData()) return false;
     {
         // The master level is word 0 of the system block.
         ModelGuard guard(ModelLock());

@@ -149,6 +149,9 @@ constexpr ArtworkRow kManifest[] = {
     {990, Bitmap, 32, 18, kNoKey, CurveChip, Normal, "CH8", nullptr, 0xFA9E4C},
     {991, Bitmap, 32, 18, kNoKey, CurveChip, Hover, "CH8", nullptr, 0xFA9E4C},
     {992, Bitmap, 32, 18, kNoKey, CurveChip, Checked, "CH8", nullptr, 0xFA9E4C},
+    // The mixer's ground, Chinese (993) and English (994).
+    {993, Bitmap, 1280, 608, kNoKey, SvgFile, Normal},
+    {994, Bitmap, 1280, 608, kNoKey, SvgFile, Normal},
     // The delay-unit panel's English ground.
     {1005, Bitmap, 130, 211, kNoKey, SvgFile, Normal},
     // The gain strip's mute button: over, normal, muted.
@@ -211,6 +214,11 @@ constexpr ArtworkRow kManifest[] = {
     {1177, Bitmap, 14, 22, 0xFF00FF, SvgFile, Normal},
     {1178, Bitmap, 75, 46, kNoKey, SvgFile, Normal},
     {1179, Bitmap, 75, 46, kNoKey, SvgFile, Checked},
+    // The mixer's level slider channels: Hi-Level, AUX, Optical/Coaxial and Bluetooth rows.
+    {1182, Bitmap, 340, 32, kNoKey, SvgFile, Normal},
+    {1183, Bitmap, 340, 32, kNoKey, SvgFile, Normal},
+    {1184, Bitmap, 340, 32, kNoKey, SvgFile, Normal},
+    {1185, Bitmap, 340, 32, kNoKey, SvgFile, Normal},
     {1193, Bitmap, 32, 18, kNoKey, CurveChip, Normal, "CH9", nullptr, 0x00D3B3},
     {1194, Bitmap, 32, 18, kNoKey, CurveChip, Hover, "CH9", nullptr, 0x00D3B3},
     {1195, Bitmap, 32, 18, kNoKey, CurveChip, Checked, "CH9", nullptr, 0x00D3B3},
@@ -247,6 +255,13 @@ constexpr ArtworkRow kManifest[] = {
     {1236, Bitmap, 44, 24, kNoKey, PanelButton, Hover, "保存", nullptr},
     {1237, Bitmap, 44, 24, kNoKey, PanelButton, Pressed, "保存", nullptr},
     {1238, Bitmap, 84, 24, kNoKey, PanelButton, Checked, "左右联调", nullptr},
+    // The mixer's hidden plus (1249-1251) and minus (1252-1254) buttons.
+    {1249, Bitmap, 24, 24, kNoKey, PanelButton, Normal, "+", "+"},
+    {1250, Bitmap, 24, 24, kNoKey, PanelButton, Hover, "+", "+"},
+    {1251, Bitmap, 24, 24, kNoKey, PanelButton, Pressed, "+", "+"},
+    {1252, Bitmap, 24, 24, kNoKey, PanelButton, Normal, "-", "-"},
+    {1253, Bitmap, 24, 24, kNoKey, PanelButton, Hover, "-", "-"},
+    {1254, Bitmap, 24, 24, kNoKey, PanelButton, Pressed, "-", "-"},
     // The response graph's watermark.
     {1268, Bitmap, 565, 74, kNoKey, SvgFile, Normal},
 
@@ -256,6 +271,18 @@ constexpr ArtworkRow kManifest[] = {
 
     // The data lock's checked face under the pointer (English).
     {1275, Bitmap, 64, 20, kNoKey, PanelButton, CheckedHover, nullptr, "Lock"},
+    // The mixer's display slider: its fainter channel and grey thumb.
+    {1277, Bitmap, 340, 32, kNoKey, SvgFile, Normal},
+    {1278, Bitmap, 16, 16, kNoKey, SvgFile, Normal},
+    // The mixer's level slider thumb (1305, dragged 1309), row switch (1306 over, 1307 off,
+    // 1308 on) and row mark (1310 off, 1311 on).
+    {1305, Bitmap, 16, 16, kNoKey, SvgFile, Normal},
+    {1306, Bitmap, 28, 28, kNoKey, SvgFile, Hover},
+    {1307, Bitmap, 28, 28, kNoKey, SvgFile, Normal},
+    {1308, Bitmap, 28, 28, kNoKey, SvgFile, Checked},
+    {1309, Bitmap, 16, 16, kNoKey, SvgFile, Pressed},
+    {1310, Bitmap, 28, 28, kNoKey, SvgFile, Normal},
+    {1311, Bitmap, 28, 28, kNoKey, SvgFile, Checked},
     // The play-settings button, Chinese (1328-1331) and English (1332-1335).
     {1328, Bitmap, 84, 24, kNoKey, PanelButton, Checked, "播放设置", nullptr},
     {1329, Bitmap, 84, 24, kNoKey, PanelButton, CheckedHover, "播放设置", nullptr},

@@ -31,7 +31,7 @@ TEST(RoutingPanelsTest, OutputStripTakesItsPlaceAndBackground) {
     EXPECT_FALSE(strip->isWindow());
 }
 
-TEST(RoutingPanelsTest, MixerIsAnEmptyPanelOfItsDialog) {
+TEST(RoutingPanelsTest, MixerIsAPanelOfItsDialog) {
     QWidget page;
     auto* mixer = new CMixInPutCom(&page);
     mixer->Create();
@@ -41,7 +41,8 @@ TEST(RoutingPanelsTest, MixerIsAnEmptyPanelOfItsDialog) {
     EXPECT_TRUE(mixer->UpdateFromData());
     mixer->MoveWindow(QRect(0, 0, 400, 300));
     const QImage image = mixer->grab().toImage();
-    EXPECT_EQ(image.pixelColor(200, 150), kPanelGround);
+    const QImage ground = LoadFaceOrPlaceholder(994, u"bitmap");
+    EXPECT_EQ(image.pixelColor(3, 3), ground.pixelColor(3, 3));
     // Enter and Escape leave it as it is.
     mixer->show();
     static_cast<QDialog*>(mixer)->reject();

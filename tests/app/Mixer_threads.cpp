@@ -1,0 +1,123 @@
+// The mixer in the main view: its pictures in both languages, the refresh that ends the view's
+// full refresh after a Yes (command 98 reaches the device) and a default mix that reaches the
+// device through the send loop.
+
+#include "ViewLinkFixture.h"
+
+#include "AfxMessageBox.h"
+#include "Artwork.h"
+#include "GrabFile.h"
+#include "KTV_Data.h"
+#include "KTV_OutData.h"
+#include "ModalSeam.h"
+#include "Texts.h"
+#include "WaitUntil.h"
+
+#include <QApplication>
+
+using devsim::Request;
+
+class ViewMixerTest : public ViewLinkTest {
+protected:
+    void SetUp() override {
+        ViewLinkTest::SetUp();
+        mixer = &view->Mixer();
+        CurrentOutput = 0;
+    }
+    void TearDown() override {
+        g_nProductVariant = 2;
+        g_nLanguage = 0;
+        ViewLinkTest::TearDown();
+    }
+    CKTV_OutData& Out(int o) { return *view->GetData()->GetOutData(o); }
+    bool DeviceSaw(uint8_t dataClass, int channel, int unit = -1) const {
+        const auto all = device.Requests();
+        return std::any_of(all.begin(), all.end(), [&](const Request& r) {
+            return r.command == kCommandWrite && r.dataClass == dataClass && r.channel == channel &&
+                   (unit < 0 || r.unit == unit);
+        });
+    }
+
+    CMixInPutCom* mixer = nullptr; // owned by the view
+};
+
+TEST_F(ViewMixerTest, PicturesOfTheMixerInBothLanguages) {
+    view->resize(1276, 732);
+    view->OutputPage().hide();
+    mixer->show();
+    struct Case {
+        int language, configuration, source;
+        const char* file;
+    };
+    const Case cases[] = {
+        {0, 2, 1, "mixer-en.png"},
+        {1, 2, 1, "mixer-zh.png"},
+        {0, 0, 3, "mixer-aux-en.png"},
+        {1, 0, 3, "mixer-aux-zh.png"},
+    };
+    for (const Case& c : cases) {
+        g_nLanguage = c.language;
+        g_nProductVariant = c.configuration;
+        mixer->ShowLayout(c.source);
+        const QImage image = mixer->grab().toImage();
+        ASSERT_TRUE(SaveGrab(image, QString::fromLatin1(c.file)));
+        const QImage ground = LoadFaceOrPlaceholder(c.language == 1 ? 993 : 994, u"bitmap");
+        // The ground with its title, and the rows at the template's places.
+        EXPECT_EQ(image.pixelColor(640, 31), ground.pixelColor(640, 31)) << c.file;
+        EXPECT_EQ(mixer->LevelEdit(0).geometry().topLeft(), QPoint(201, 90));
+        EXPECT_EQ(mixer->LevelSlider(1).geometry(), QRect(891, 84, 340, 32));
+        EXPECT_EQ(mixer->OnOffButton(15).geometry().topLeft(), QPoint(774, 543));
+        // Hi.Level 1 editable (source 1) or display-only (source 3): a bright switch or a dim mark.
+        const QRect onOff = mixer->OnOffButton(0).geometry();
+        const QColor face = image.pixelColor(onOff.center() + QPoint(0, -4));
+        EXPECT_NE(face, ground.pixelColor(onOff.center() + QPoint(0, -4))) << c.file;
+        // Rows 10 and 11 (AUX5 and AUX6 with six Hi-Level inputs) show nothing but the ground.
+        const QRect aux6 = mixer->LevelSlider(11).geometry();
+        const bool hidden = c.configuration == 0;
+        EXPECT_EQ(image.pixelColor(aux6.center()) == ground.pixelColor(aux6.center()), hidden)
+            << c.file;
+        // The markers' hooks change nothing visible, and no marker window exists.
+        mixer->ApplyLanguageToMarkers();
+        for (int i = 0; i < CMixInPutCom::kMarkers; ++i) {
+            mixer->Marker(i).OnChannelLeave();
+            mixer->Marker(i).OnChannelEnter();
+        }
+        EXPECT_EQ(mixer->grab().toImage(), image);
+        for (QWidget* window : QApplication::topLevelWidgets())
+            EXPECT_FALSE(dynamic_cast<CRouteMixCom*>(window) && window->isVisible());
+    }
+}
+
+TEST_F(ViewMixerTest, AYesToTheLevelQuestionSendsCommand98AndEndsTheFullRefresh) {
+    ASSERT_TRUE(Connect(Transport::Hid));
+    device.ClearRequests();
+    Out(0).SetMixA(2, 120);
+    Out(0).SetMixB(1, 120);
+    {
+        ScopedModalAnswerer no([](const ModalRequest&) { return IDNO; });
+        EXPECT_TRUE(view->RefreshPanelsFromData());
+        EXPECT_EQ(no.MessageBoxCount(), 2) << "one question at each row out of range";
+        EXPECT_EQ(mixer->LevelEdit(2).GetValue(), 100);
+        EXPECT_EQ(mixer->LevelEdit(9).GetValue(), 100);
+    }
+    ScopedModalAnswerer yes([](const ModalRequest&) { return IDYES; });
+    EXPECT_FALSE(view->RefreshPanelsFromData());
+    EXPECT_EQ(yes.MessageBoxCount(), 1);
+    EXPECT_TRUE(WaitUntil([&] { return DeviceSaw(kClassSystem, 98); }));
+    EXPECT_EQ(Out(0).GetMixA(2), 120) << "the model keeps the stored level";
+}
+
+TEST_F(ViewMixerTest, ADefaultMixWithAutoSendReachesTheDevice) {
+    ASSERT_TRUE(Connect(Transport::Hid));
+    g_bAutoSend = 1;
+    mixer->SetDefaultMix(4, 19);
+    ASSERT_TRUE(WaitUntil([&] {
+        return DeviceSaw(kClassOutput, 4, CKTV_OutData::kMixAUnit) &&
+               DeviceSaw(kClassOutput, 4, CKTV_OutData::kMixBUnit);
+    }));
+    const auto state = device.State();
+    const int base = kOutBase + kOutSize * 4 + 264;
+    const int expected[16] = {50, 50, 0, 0, 0, 0, 0, 0, 0, 0, 50, 50, 50, 50, 50, 50};
+    for (int k = 0; k < 16; ++k)
+        EXPECT_EQ(state.working[size_t(base + k)], expected[k]) << "row " << k;
+}

@@ -1,0 +1,423 @@
+// The mixer panel: row layout by source, default mix by speaker position, tool tips, the level
+// controls and their exact effects, the row switches, the refresh with out-of-range levels and
+// the keyboard.
+
+#include "MixerFixture.h"
+
+#include <QApplication>
+#include <QTest>
+#include <string>
+
+namespace {
+
+constexpr UINT kSliderReleased = CBitmapSlider::kMsgMoved;
+
+// E editable, D display-only, H hidden, ? a mixture.
+char FormOf(CMixInPutCom& m, int k) {
+    const bool e =
+        !m.LevelEdit(k).isHidden() && !m.LevelSlider(k).isHidden() && !m.OnOffButton(k).isHidden();
+    const bool d =
+        !m.LevelLabel(k).isHidden() && !m.ShowSlider(k).isHidden() && !m.OnOffMark(k).isHidden();
+    const bool anyE =
+        !m.LevelEdit(k).isHidden() || !m.LevelSlider(k).isHidden() || !m.OnOffButton(k).isHidden();
+    const bool anyD =
+        !m.LevelLabel(k).isHidden() || !m.ShowSlider(k).isHidden() || !m.OnOffMark(k).isHidden();
+    if (e && !anyD) return 'E';
+    if (d && !anyE) return 'D';
+    if (!anyE && !anyD) return 'H';
+    return '?';
+}
+
+std::string Forms(CMixInPutCom& m) {
+    std::string forms;
+    for (int k = 0; k < CMixInPutCom::kRows; ++k)
+        forms += FormOf(m, k);
+    return forms;
+}
+
+} // namespace
+
+TEST_F(MixerTest, EachSourceShowsItsRowsInTheirForms) {
+    struct Case {
+        int configuration, source;
+        const char* forms;
+    };
+    const Case cases[] = {
+        {2, 0, "DDDDDDDDDDDDEEDD"}, {2, 1, "EEEEEEEEEEDDDDDD"}, {2, 2, "DDDDDDDDDDDDDDEE"},
+        {2, 3, "DDDDDDDDDDEEDDDD"}, {2, 4, "DDDDDDDDDDDDEEDD"}, {2, 5, "DDDDDDDDDDDDDDEE"},
+        {0, 0, "DDDDDDDDDDHHEEDD"}, {0, 1, "EEEEEEDDDDHHDDDD"}, {0, 2, "DDDDDDDDDDHHDDEE"},
+        {0, 3, "DDDDDDEEEEHHDDDD"}, {0, 4, "DDDDDDDDDDHHEEDD"}, {0, 5, "DDDDDDDDDDHHDDEE"},
+    };
+    for (const Case& c : cases) {
+        g_nProductVariant = c.configuration;
+        mixer->ShowLayout(c.source);
+        EXPECT_EQ(Forms(*mixer), c.forms)
+            << "configuration " << c.configuration << " source " << c.source;
+        mixer->ShowLayout(6);
+        EXPECT_EQ(Forms(*mixer), c.forms) << "source 6 changes nothing";
+    }
+}
+
+TEST_F(MixerTest, ASpeakerPositionGivesItsDefaultMix) {
+    struct Case {
+        int configuration, position, level;
+        std::vector<int> rows;
+    };
+    const std::vector<Case> cases = {
+        {2, 0, 0, {}},
+        {2, 1, 100, {0, 10, 12, 14}},
+        {2, 7, 100, {1, 11, 13, 15}},
+        {2, 13, 100, {2, 10, 12, 14}},
+        {2, 16, 100, {3, 11, 13, 15}},
+        {2, 19, 50, {0, 1, 10, 11, 12, 13, 14, 15}},
+        {2, 22, 100, {0, 10, 12, 14}},
+        {2, 23, 100, {1, 11, 13, 15}},
+        {2, 24, 100, {0, 1, 10, 11, 12, 13, 14, 15}},
+        {2, 25, 0, {}},
+        {0, 0, 0, {}},
+        {0, 1, 100, {0, 6, 12, 14}},
+        {0, 7, 100, {1, 7, 13, 15}},
+        {0, 13, 100, {2, 8, 12, 14}},
+        {0, 16, 100, {3, 9, 13, 15}},
+        {0, 19, 50, {0, 1, 6, 7, 12, 13, 14, 15}},
+        {0, 22, 100, {0, 6, 12, 14}},
+        {0, 23, 100, {1, 7, 13, 15}},
+        {0, 24, 100, {0, 1, 6, 7, 12, 13, 14, 15}},
+        {0, 25, 0, {}},
+    };
+    pc_source_set[0] = 1;
+    for (const Case& c : cases) {
+        g_nProductVariant = c.configuration;
+        mixer->ShowLayout(1);
+        SetLevels(0, 77);
+        mixer->SetDefaultMix(0, c.position);
+        for (int k = 0; k < CMixInPutCom::kRows; ++k) {
+            const bool set = std::find(c.rows.begin(), c.rows.end(), k) != c.rows.end();
+            const int expected = set ? c.level : 0;
+            SCOPED_TRACE(testing::Message() << "configuration " << c.configuration << " position "
+                                            << c.position << " row " << k);
+            EXPECT_EQ(Level(0, k), expected);
+            EXPECT_EQ(mixer->LevelEdit(k).GetValue(), expected);
+            EXPECT_EQ(mixer->LevelSlider(k).GetPos(), expected);
+            EXPECT_EQ(mixer->ShowSlider(k).GetPos(), expected);
+            EXPECT_EQ(mixer->LevelLabel(k).text(), QString::number(expected));
+            EXPECT_EQ(mixer->OnOffButton(k).GetCheck(), expected != 0 ? 1 : 0);
+            EXPECT_EQ(mixer->OnOffMark(k).CurrentFaceId(),
+                      expected != 0 ? CMixInPutCom::kMarkOn : CMixInPutCom::kMarkOff);
+            EXPECT_EQ(mixer->LevelLabel(k).isHidden(), FormOf(*mixer, k) != 'D');
+        }
+    }
+    EXPECT_TRUE(TakeLevelMessages().empty()) << "a default mix announces nothing";
+}
+
+TEST_F(MixerTest, ADefaultMixMarksOnlyWhileAutoSendIsOnAndShowsOnlyTheCurrentOutput) {
+    SetLevels(3, 77);
+    mixer->SetDefaultMix(3, 7); // not current, auto-send off
+    EXPECT_EQ(Level(3, 1), 100);
+    EXPECT_EQ(Level(3, 0), 0);
+    EXPECT_FALSE(Out(3).IsMixADirty());
+    EXPECT_FALSE(Out(3).IsMixBDirty());
+    EXPECT_EQ(mixer->LevelEdit(0).GetValue(), 100) << "the panel keeps showing output 0";
+    g_bAutoSend = 1;
+    mixer->SetDefaultMix(3, 1);
+    EXPECT_TRUE(Out(3).IsMixADirty());
+    EXPECT_TRUE(Out(3).IsMixBDirty());
+    EXPECT_EQ(mixer->LevelEdit(1).GetValue(), 100);
+    EXPECT_EQ(ImageByte(3, 0), 0) << "no image byte is written";
+}
+
+TEST_F(MixerTest, ToolTipsNameTheInputsByConfigurationAndLanguage) {
+    struct Case {
+        int configuration, language, row;
+        const char16_t* name;
+    };
+    const Case cases[] = {
+        {2, 0, 6, u"Hi.Level7"},    {2, 0, 10, u"AUX1"},      {0, 0, 6, u"AUX1"},
+        {0, 0, 10, u"AUX5"},        {3, 0, 9, u"Hi.Level10"}, {2, 1, 6, u"高电平7"},
+        {2, 1, 12, u"光纤/同轴左"}, {0, 1, 15, u"蓝牙右"},    {0, 1, 11, u"AUX6"},
+    };
+    for (const Case& c : cases) {
+        g_nProductVariant = c.configuration;
+        g_nLanguage = c.language;
+        CMixInPutCom panel(&owner);
+        panel.Create();
+        panel.InitPanel();
+        const auto& tools = panel.ToolTip().Tools();
+        ASSERT_EQ(tools.size(), 32u);
+        const QString name = QString::fromUtf16(c.name);
+        EXPECT_EQ(tools[size_t(2 * c.row)].window, &panel.LevelEdit(c.row));
+        EXPECT_EQ(tools[size_t(2 * c.row + 1)].window, &panel.LevelSlider(c.row));
+        EXPECT_EQ(panel.LevelEdit(c.row).toolTip(), name);
+        EXPECT_EQ(panel.LevelSlider(c.row).toolTip(), name);
+    }
+}
+
+// --- Level controls -------------------------------------------------------------------------
+
+TEST_F(MixerTest, TheLevelControlsApplyALevelEverywhereAndAnnounceIt) {
+    enum Control { Drag, Focus, Type, Up, Down, Minus, Plus };
+    struct Case {
+        const char* what;
+        int row, start;
+        Control control;
+        int arg;
+        int level;         // the level after the change
+        bool onOffFollows; // switch and mark show the new level
+        bool labelCopied;  // the value label takes the edit's text
+    };
+    const Case cases[] = {
+        {"drag to 0", 3, 60, Drag, 0, 0, true, true},
+        {"drag to 1", 3, 0, Drag, 1, 1, true, true},
+        {"focus only", 4, 35, Focus, 0, 35, true, true},
+        {"typed 150", 5, 20, Type, 150, 100, true, false},
+        {"typed 42", 6, 20, Type, 42, 42, true, false},
+        {"Up at 100", 7, 100, Up, 0, 100, true, true},
+        {"Down at 0", 7, 0, Down, 0, 0, true, true},
+        {"minus from 0", 9, 0, Minus, 0, 0, false, true},
+        {"plus from 0", 9, 0, Plus, 0, 1, false, true},
+        {"row 8 through mix B", 8, 10, Drag, 70, 70, true, true},
+    };
+    owner.show();
+    owner.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+    CurrentOutput = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetLevels(2, 0);
+        SetLevel(2, c.row, c.start);
+        ASSERT_TRUE(mixer->UpdateFromData());
+        Out(2).SetMixADirty(0);
+        Out(2).SetMixBDirty(0);
+        g_byCurImage[kOutBase + kOutSize * 2 + 264 + c.row] = 0xEE;
+        mixer->setFocus();
+        TakeLevelMessages();
+        const QString oldLabel = mixer->LevelLabel(c.row).text();
+        const int sliderId = CMixInPutCom::kRowIds[size_t(c.row)].slider;
+        switch (c.control) {
+        case Drag:
+            mixer->LevelSlider(c.row).SetPos(c.arg);
+            ::PostMessage(mixer, kSliderReleased, WPARAM(sliderId), 0);
+            break;
+        case Focus:
+            mixer->LevelSlider(c.row).setFocus();
+            break;
+        case Type:
+            mixer->LevelEdit(c.row).setFocus();
+            mixer->LevelEdit(c.row).selectAll();
+            QTest::keyClicks(&mixer->LevelEdit(c.row), QString::number(c.arg));
+            mixer->setFocus();
+            break;
+        case Up:
+        case Down:
+            mixer->LevelEdit(c.row).setFocus();
+            QTest::keyClick(&mixer->LevelEdit(c.row), c.control == Up ? Qt::Key_Up : Qt::Key_Down);
+            break;
+        case Minus:
+            mixer->LevelDownButton(c.row).click();
+            break;
+        case Plus:
+            mixer->LevelUpButton(c.row).click();
+            break;
+        }
+        const auto seen = TakeLevelMessages();
+        EXPECT_EQ(Level(2, c.row), c.level);
+        EXPECT_EQ(ImageByte(2, c.row), c.level);
+        EXPECT_EQ(mixer->LevelSlider(c.row).GetPos(), c.level);
+        EXPECT_EQ(mixer->ShowSlider(c.row).GetPos(), c.level);
+        EXPECT_EQ(mixer->LevelSpin(c.row).Position(), c.level);
+        EXPECT_EQ(mixer->LevelEdit(c.row).GetValue(), c.level);
+        EXPECT_EQ(mixer->RememberedLevel(c.row), c.level);
+        const int shown = c.onOffFollows ? c.level : c.start;
+        EXPECT_EQ(mixer->OnOffButton(c.row).GetCheck(), shown != 0 ? 1 : 0);
+        EXPECT_EQ(mixer->OnOffMark(c.row).CurrentFaceId(),
+                  shown != 0 ? CMixInPutCom::kMarkOn : CMixInPutCom::kMarkOff);
+        EXPECT_EQ(mixer->LevelLabel(c.row).text(),
+                  c.labelCopied ? QString::number(c.level) : oldLabel);
+        const bool changed = c.level != c.start;
+        EXPECT_EQ(bool(Out(2).IsMixADirty() || Out(2).IsMixBDirty()), false)
+            << "auto-send off: nothing marked";
+        ASSERT_EQ(seen.size(), 1u) << "one 9055 per change";
+        const MixChange change = UnpackMixChange(seen[0].wParam);
+        EXPECT_EQ(change.output, 2);
+        EXPECT_EQ(change.input, c.row + 1);
+        EXPECT_EQ(int(seen[0].lParam), c.level);
+        (void)changed;
+    }
+}
+
+TEST_F(MixerTest, ALevelChangeMarksItsMixUnitWhileAutoSendIsOn) {
+    g_bAutoSend = 1;
+    const std::pair<int, bool> rows[] = {{7, true}, {8, false}}; // row, mix A
+    for (const auto& [row, mixA] : rows) {
+        SetLevels(0, 100);
+        mixer->LevelSlider(row).SetPos(30);
+        mixer->OnLevelSliderReleased(CMixInPutCom::kRowIds[size_t(row)].slider);
+        EXPECT_EQ(bool(Out(0).IsMixADirty()), mixA);
+        EXPECT_EQ(bool(Out(0).IsMixBDirty()), !mixA);
+    }
+    // A slider that only re-applies its level marks nothing.
+    SetLevels(0, 100);
+    ASSERT_TRUE(mixer->UpdateFromData());
+    mixer->OnLevelSliderMoving(CMixInPutCom::kRowIds[2].slider);
+    EXPECT_FALSE(Out(0).IsMixADirty());
+    EXPECT_EQ(TakeLevelMessages().size(), 3u);
+}
+
+// Two changes posted before the loop runs each write their own byte and announce their own row.
+TEST_F(MixerTest, TwoChangesPostedBeforeTheLoopRunsKeepTheirOwnOutputAndInput) {
+    CurrentOutput = 1;
+    mixer->UpdateFromData();
+    mixer->LevelSlider(0).SetPos(11);
+    mixer->OnLevelSliderReleased(CMixInPutCom::kRowIds[0].slider);
+    mixer->LevelSlider(12).SetPos(22);
+    mixer->OnLevelSliderReleased(CMixInPutCom::kRowIds[12].slider);
+    const auto seen = TakeLevelMessages();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(ImageByte(1, 0), 11);
+    EXPECT_EQ(ImageByte(1, 12), 22);
+    EXPECT_EQ(UnpackMixChange(seen[0].wParam).input, 1);
+    EXPECT_EQ(seen[0].lParam, 11);
+    EXPECT_EQ(UnpackMixChange(seen[1].wParam).input, 13);
+    EXPECT_EQ(UnpackMixChange(seen[1].wParam).output, 1);
+    EXPECT_EQ(seen[1].lParam, 22);
+}
+
+TEST_F(MixerTest, UnknownIdsAndInputsChangeNothing) {
+    const uint8_t before = ImageByte(0, 0);
+    mixer->OnLevelSliderMoving(2930); // a display slider
+    ::PostMessage(mixer, CMixInPutCom::kMsgLevelChanged, PackMixChange({0, 17}), 5);
+    ::PostMessage(mixer, CMixInPutCom::kMsgLevelChanged, PackMixChange({0, 0}), 5);
+    ::SendMessage(mixer, WM_COMMAND, MAKEWPARAM(2819, 0), 0); // a hidden small button
+    ::SendMessage(mixer, WM_COMMAND, MAKEWPARAM(2837, 0), 0); // a level slider's command
+    EXPECT_EQ(TakeLevelMessages().size(), 2u) << "forwarded to the view, which ignores them";
+    EXPECT_EQ(ImageByte(0, 0), before);
+    EXPECT_EQ(Level(0, 0), 100);
+    // 9053 reaches the view as 9056 with its parameters.
+    ::PostMessage(mixer, CMixInPutCom::kMsgSelectOutputRequest, 4, 9);
+    ASSERT_TRUE(owner.WaitFor(CMixInPutCom::kMsgSelectOutput, 1));
+    EXPECT_EQ(owner.Of(CMixInPutCom::kMsgSelectOutput)[0].wParam, 4u);
+}
+
+// --- Switches -------------------------------------------------------------------------------
+
+TEST_F(MixerTest, ARowSwitchTurnsTheLevelOffAndBack) {
+    SetLevel(0, 4, 64);
+    SetLevel(0, 5, 0);
+    ASSERT_TRUE(mixer->UpdateFromData());
+    TakeLevelMessages();
+    mixer->OnOffButton(4).click(); // off
+    EXPECT_EQ(Level(0, 4), 0);
+    EXPECT_EQ(mixer->LevelEdit(4).GetValue(), 0);
+    EXPECT_EQ(mixer->LevelSpin(4).Position(), 0);
+    EXPECT_EQ(mixer->LevelSlider(4).GetPos(), 0);
+    EXPECT_EQ(mixer->OnOffButton(4).GetCheck(), 0);
+    EXPECT_EQ(mixer->OnOffMark(4).CurrentFaceId(), CMixInPutCom::kMarkOff);
+    EXPECT_EQ(mixer->ShowSlider(4).GetPos(), 64) << "until the next refresh";
+    EXPECT_EQ(mixer->LevelLabel(4).text(), "64");
+    mixer->OnOffButton(4).click(); // on again
+    EXPECT_EQ(Level(0, 4), 64);
+    EXPECT_EQ(mixer->LevelSlider(4).GetPos(), 64);
+    EXPECT_EQ(mixer->OnOffButton(4).GetCheck(), 1);
+    EXPECT_EQ(mixer->OnOffMark(4).CurrentFaceId(), CMixInPutCom::kMarkOn);
+    mixer->OnRowSwitch(6); // row 5, remembered 0
+    EXPECT_EQ(Level(0, 5), 100);
+    EXPECT_EQ(mixer->LevelEdit(5).GetValue(), 100);
+    EXPECT_TRUE(TakeLevelMessages().empty());
+    EXPECT_EQ(ImageByte(0, 4), 0) << "the image is not written";
+}
+
+// --- Levels out of range --------------------------------------------------------------------
+
+TEST_F(MixerTest, ARefreshWithLevelsAboveTheRangeAsksOnce) {
+    SetLevel(0, 2, 120);
+    SetLevel(0, 9, 120);
+    SetLevel(0, 12, 55);
+    answer = IDNO;
+    EXPECT_TRUE(mixer->UpdateFromData());
+    ASSERT_EQ(questions.size(), 2u) << "one question at each row out of range";
+    EXPECT_EQ(questions[0], "Data exception, do you want to restore the default data?");
+    for (const int k : {2, 9}) {
+        EXPECT_EQ(mixer->LevelEdit(k).GetValue(), 100);
+        EXPECT_EQ(mixer->LevelSpin(k).Position(), 100);
+        EXPECT_EQ(Level(0, k), 120) << "the model keeps the stored level";
+        const QRect thumb = mixer->LevelSlider(k).ThumbRect();
+        EXPECT_LE(thumb.right(), mixer->LevelSlider(k).width()) << "drawn at the slider's end";
+    }
+    EXPECT_EQ(owner.command98, 0);
+
+    questions.clear();
+    SetLevel(0, 12, 33);
+    answer = IDYES;
+    EXPECT_FALSE(mixer->UpdateFromData());
+    EXPECT_EQ(questions.size(), 1u);
+    EXPECT_EQ(owner.command98, 1);
+    EXPECT_EQ(mixer->LevelEdit(12).GetValue(), 55) << "the rows after it keep their values";
+}
+
+TEST_F(MixerTest, ASliderStandingAboveTheRangeAsksTheQuestion) {
+    SetLevel(0, 3, 120);
+    answer = IDNO;
+    mixer->UpdateFromData();
+    TakeLevelMessages();
+    questions.clear();
+    const int slider = CMixInPutCom::kRowIds[3].slider;
+
+    answer = IDYES;
+    mixer->OnLevelSliderMoving(slider);
+    EXPECT_EQ(questions.size(), 1u);
+    EXPECT_EQ(owner.command98, 1);
+    EXPECT_EQ(Level(0, 3), 120);
+    EXPECT_TRUE(TakeLevelMessages().empty());
+
+    answer = IDNO;
+    mixer->OnLevelSliderReleased(slider);
+    EXPECT_EQ(questions.size(), 2u);
+    const auto seen = TakeLevelMessages();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].lParam, 120);
+    EXPECT_EQ(Level(0, 3), 120);
+    EXPECT_EQ(mixer->LevelEdit(3).GetValue(), 100);
+}
+
+// --- Keyboard -------------------------------------------------------------------------------
+
+TEST_F(MixerTest, KeysMoveAroundTheCycleOfLevelEdits) {
+    owner.show();
+    owner.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+    struct Case {
+        int fromRow;
+        Qt::Key key;
+        int toRow; // -1: the panel
+    };
+    const Case cases[] = {
+        {0, Qt::Key_Left, 15},   {15, Qt::Key_Right, 0},  {15, Qt::Key_Tab, 0},
+        {15, Qt::Key_Return, 0}, {4, Qt::Key_Right, 5},   {4, Qt::Key_Left, 3},
+        {9, Qt::Key_Tab, 10},    {7, Qt::Key_Escape, -1},
+    };
+    for (const Case& c : cases) {
+        mixer->LevelEdit(c.fromRow).setFocus();
+        QCoreApplication::processEvents();
+        QTest::keyClick(QApplication::focusWidget(), c.key);
+        QCoreApplication::processEvents();
+        QWidget* expected = c.toRow < 0 ? static_cast<QWidget*>(mixer) : &mixer->LevelEdit(c.toRow);
+        EXPECT_EQ(QApplication::focusWidget(), expected) << "row " << c.fromRow << " key " << c.key;
+    }
+    // The toolkit gives no focus to a hidden control: the move skips the display-only rows.
+    mixer->ShowLayout(1); // rows 10..15 display-only
+    mixer->LevelEdit(0).setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), &mixer->LevelEdit(9));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), &mixer->LevelEdit(0));
+    // An id that is not a level edit moves nothing; 1725 moves on.
+    mixer->LevelEdit(2).setFocus();
+    mixer->OnNavigate(2837, 39);
+    mixer->OnNavigate(2822, 38);
+    EXPECT_EQ(QApplication::focusWidget(), &mixer->LevelEdit(2));
+    ::PostMessage(mixer, CMixInPutCom::kMsgNavigateNext, 2822, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), &mixer->LevelEdit(3));
+}
