@@ -16,6 +16,7 @@ add_custom_target(threads_tests)
 # a shard is one process running its share of the program's tests. One process per test would
 # start Qt (and, in the sanitizer builds, the sanitizer's run-time) a thousand times; the shards
 # still spread a long program over the cores.
+option(DSP_UNITY_TESTS "Compile each test program's sources in batches" ON)
 set(DSP_TEST_SHARDS 4 CACHE STRING "CTest entries (processes) per test program")
 
 # The test programs' own code is compiled without optimisation in every build: the libraries they
@@ -23,6 +24,11 @@ set(DSP_TEST_SHARDS 4 CACHE STRING "CTest entries (processes) per test program")
 function(dsp_gtest_executable name labels deps)
     add_executable(${name} ${ARGN})
     target_compile_options(${name} PRIVATE -O0)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ${DSP_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE 8)
+    if(DSP_UNITY_TESTS AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        # A batch includes test sources like headers; their fixtures in anonymous namespaces are fine.
+        target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+    endif()
     target_link_libraries(${name} PRIVATE ${deps} GTest::gtest GTest::gmock GTest::gtest_main)
     math(EXPR last "${DSP_TEST_SHARDS} - 1")
     foreach(shard RANGE ${last})

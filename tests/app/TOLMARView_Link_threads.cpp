@@ -38,10 +38,6 @@ protected:
     }
 };
 
-std::string TransportName(const ::testing::TestParamInfo<Transport>& info) {
-    return info.param == Transport::Tcp ? "Tcp" : "Hid";
-}
-
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(Transports, ViewTransferTest,

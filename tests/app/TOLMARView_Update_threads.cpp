@@ -68,10 +68,6 @@ protected:
 class ViewUpdateTransportTest : public ViewUpdateTest,
                                 public ::testing::WithParamInterface<Transport> {};
 
-std::string TransportName(const ::testing::TestParamInfo<Transport>& info) {
-    return info.param == Transport::Tcp ? "Tcp" : "Hid";
-}
-
 } // namespace
 
 TEST_P(ViewUpdateTransportTest, TheFirmwareCommandUpdatesTheDeviceAndLeavesTheViewDisconnected) {

@@ -20,6 +20,7 @@
 #include "TOLMARDoc.h"
 #include "TOLMARView.h"
 #include "TcpServer.h"
+#include "TransportParam.h"
 #include "WidgetApplication.h"
 
 #include <QCoreApplication>
@@ -27,8 +28,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
-
-enum class Transport { Tcp, Hid };
 
 // The machine-preset services as a test double: the file choice answers `choose`.
 class FakePresetServices : public CMachinePresetServices {

@@ -10,16 +10,18 @@ namespace {
 
 using namespace skin_test;
 
-const QColor kN{220, 0, 0}, kH{0, 220, 0}, kP{0, 0, 220}, kCN{220, 220, 0}, kCH{0, 220, 220},
-    kCP{220, 0, 220}, kZN{250, 120, 0}, kZH{120, 250, 0}, kZP{0, 120, 250}, kZCN{250, 250, 120},
-    kZCH{120, 250, 250}, kZCP{250, 120, 250}, kGround{41, 44, 51};
+const QColor kPngN{220, 0, 0}, kPngH{0, 220, 0}, kPngP{0, 0, 220}, kPngCN{220, 220, 0},
+    kPngCH{0, 220, 220}, kPngCP{220, 0, 220}, kPngZN{250, 120, 0}, kPngZH{120, 250, 0},
+    kPngZP{0, 120, 250}, kPngZCN{250, 250, 120}, kPngZCH{120, 250, 250}, kPngZCP{250, 120, 250},
+    kGround{41, 44, 51};
 
 class BtnPngTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const std::pair<unsigned, QColor> faces[] = {
-            {61201, kN},  {61202, kH},  {61203, kP},  {61204, kCN},  {61205, kCH},  {61206, kCP},
-            {61211, kZN}, {61212, kZH}, {61213, kZP}, {61214, kZCN}, {61215, kZCH}, {61216, kZCP}};
+            {61201, kPngN},  {61202, kPngH},   {61203, kPngP},   {61204, kPngCN},
+            {61205, kPngCH}, {61206, kPngCP},  {61211, kPngZN},  {61212, kPngZH},
+            {61213, kPngZP}, {61214, kPngZCN}, {61215, kPngZCH}, {61216, kPngZCP}};
         for (const auto& [id, color] : faces)
             PlainFace(id, color, {32, 16}, "png");
         PlainFace(61220, QColor(0, 0, 0, 0), {32, 16}, "png"); // fully transparent
@@ -51,15 +53,15 @@ protected:
 TEST_F(BtnPngTest, EveryFaceStateShowsItsOwnFace) {
     Standard();
     EXPECT_EQ(button.size(), QSize(32, 16));
-    EXPECT_EQ(Probe(&button), kN);
+    EXPECT_EQ(Probe(&button), kPngN);
     Move(&button, Centre());
-    EXPECT_EQ(Probe(&button), kN) << "no hover face before the pointer rests";
+    EXPECT_EQ(Probe(&button), kPngN) << "no hover face before the pointer rests";
     QTest::qWait(30);
-    EXPECT_EQ(Probe(&button), kH);
+    EXPECT_EQ(Probe(&button), kPngH);
     Press(&button, Centre());
-    EXPECT_EQ(Probe(&button), kP);
+    EXPECT_EQ(Probe(&button), kPngP);
     Move(&button, {-3, -3}, Qt::LeftButton);
-    EXPECT_EQ(Probe(&button), kN) << "pressed and dragged off shows normal";
+    EXPECT_EQ(Probe(&button), kPngN) << "pressed and dragged off shows normal";
     Release(&button, {-3, -3});
     EXPECT_EQ(parent.Count(WM_COMMAND), 0) << "released off the button: no click";
     Hover();
@@ -68,33 +70,33 @@ TEST_F(BtnPngTest, EveryFaceStateShowsItsOwnFace) {
     EXPECT_EQ(button.GetCheck(), 0) << "a click never toggles";
     EXPECT_EQ(parent.Count(WM_COMMAND), 1);
     button.SetCheck(1);
-    EXPECT_EQ(Probe(&button), kCH);
+    EXPECT_EQ(Probe(&button), kPngCH);
     Press(&button, Centre());
-    EXPECT_EQ(Probe(&button), kCP);
+    EXPECT_EQ(Probe(&button), kPngCP);
     Release(&button, Centre());
     Leave(&button);
-    EXPECT_EQ(Probe(&button), kCN);
+    EXPECT_EQ(Probe(&button), kPngCN);
     button.setEnabled(false);
-    EXPECT_EQ(Probe(&button), kCP) << "no disabled images: the face composed before them";
+    EXPECT_EQ(Probe(&button), kPngCP) << "no disabled images: the face composed before them";
 }
 
 TEST_F(BtnPngTest, TheChineseSetFollowsTheLanguageAtEveryPaint) {
     button.LoadSixImages(61211, 61212, 61213, 61214, 61215, 61216);
-    PlainFace(61222, kN, {40, 16}, "png");
+    PlainFace(61222, kPngN, {40, 16}, "png");
     button.LoadStdImage(61222, 61202, 61203);
     button.LoadAltImage(61204, 61205, 61206);
     EXPECT_EQ(button.size(), QSize(40, 16)) << "the standard normal image gives the size";
     g_nLanguage.store(0);
-    EXPECT_EQ(Probe(&button), kN);
+    EXPECT_EQ(Probe(&button), kPngN);
     g_nLanguage.store(1);
-    EXPECT_EQ(Probe(&button), kZN);
+    EXPECT_EQ(Probe(&button), kPngZN);
     const QImage chinese = button.grab().toImage();
-    EXPECT_EQ(chinese.pixelColor(38, 8), kZN) << "stretched to the standard size";
+    EXPECT_EQ(chinese.pixelColor(38, 8), kPngZN) << "stretched to the standard size";
     button.SetCheck(1);
     Hover();
-    EXPECT_EQ(Probe(&button), kZCH);
+    EXPECT_EQ(Probe(&button), kPngZCH);
     g_nLanguage.store(0);
-    EXPECT_EQ(Probe(&button), kCH);
+    EXPECT_EQ(Probe(&button), kPngCH);
 }
 
 TEST_F(BtnPngTest, TransparentFacesShowThePageBehind) {
@@ -108,7 +110,7 @@ TEST_F(BtnPngTest, AnImageThatFailsToLoadGivesNoSizeAndNoFace) {
     EXPECT_EQ(button.size(), QSize(33, 17));
     EXPECT_EQ(Probe(&button), kGround) << "nothing drawn for the missing face";
     Hover();
-    EXPECT_EQ(Probe(&button), kH);
+    EXPECT_EQ(Probe(&button), kPngH);
     CBtnPng other(&parent);
     other.resize(21, 11);
     other.LoadDisabledImages(59991, 61221);
@@ -134,7 +136,7 @@ TEST_F(BtnPngTest, FacesAreComposedOnceAtTheFirstPaint) {
     EXPECT_TRUE(button.FacesComposed());
     button.LoadStdImage(61221, 61221, 61221);
     EXPECT_EQ(button.size(), QSize(50, 30));
-    EXPECT_EQ(Probe(&button, {5, 5}), kN) << "later images change no face";
+    EXPECT_EQ(Probe(&button, {5, 5}), kPngN) << "later images change no face";
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "ModelFrameBuilders.h"
 #include "ScaledLinkTimings.h"
 #include "TcpServer.h"
+#include "TransportParam.h"
 #include "WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -24,8 +25,6 @@ using devsim::FaultKind;
 using devsim::Request;
 
 namespace {
-
-enum class Transport { Tcp, Hid };
 
 bool IsItemRead(const Request& r, int item) {
     return r.command == kCommandRead && r.dataClass == kClassSystem && r.channel == item;
@@ -161,10 +160,6 @@ class UsbLinkTest : public CommLinkFixture {
 protected:
     UsbLinkTest() { transport = Transport::Hid; }
 };
-
-std::string TransportName(const ::testing::TestParamInfo<Transport>& info) {
-    return info.param == Transport::Tcp ? "Tcp" : "Hid";
-}
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "FirmwareRig.h"
 #include "LinkGlobals.h"
 #include "MessageRecorder.h"
+#include "TransportParam.h"
 #include "UpData_Thread.h"
 
 #include <gtest/gtest.h>
@@ -18,8 +19,6 @@ using devsim::FaultKind;
 using devsim::Request;
 
 namespace {
-
-enum class Transport { Tcp, Hid };
 
 LinkTimings FastLinkTimings() {
     LinkTimings t;
@@ -111,10 +110,6 @@ protected:
 
 class FullUpdateTest : public FirmwareTransferTest,
                        public ::testing::WithParamInterface<Transport> {};
-
-std::string TransportName(const ::testing::TestParamInfo<Transport>& info) {
-    return info.param == Transport::Tcp ? "Tcp" : "Hid";
-}
 
 } // namespace
 

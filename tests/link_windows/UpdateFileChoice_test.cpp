@@ -14,13 +14,13 @@
 
 namespace {
 
-struct ChoiceCase {
+struct FileChoiceCase {
     const char* name;
     const char* file; // nullptr: the user cancels
     bool folderTaken;
 };
 
-class UpdateFileChoice : public ::testing::TestWithParam<ChoiceCase> {
+class UpdateFileChoice : public ::testing::TestWithParam<FileChoiceCase> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
@@ -39,7 +39,7 @@ protected:
 } // namespace
 
 TEST_P(UpdateFileChoice, TakesThePathAndRemembersTheFolderOfABinFileOnly) {
-    const ChoiceCase& c = GetParam();
+    const FileChoiceCase& c = GetParam();
     const QString start = dir.filePath("start");
     QString folder = start;
     int saved = 0;
@@ -67,7 +67,7 @@ TEST_P(UpdateFileChoice, TakesThePathAndRemembersTheFolderOfABinFileOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Choices, UpdateFileChoice,
-                         ::testing::Values(ChoiceCase{"LowerCase", "update.bin", true},
-                                           ChoiceCase{"Capitals", "UPDATE.BIN", false},
-                                           ChoiceCase{"Cancel", nullptr, false}),
+                         ::testing::Values(FileChoiceCase{"LowerCase", "update.bin", true},
+                                           FileChoiceCase{"Capitals", "UPDATE.BIN", false},
+                                           FileChoiceCase{"Cancel", nullptr, false}),
                          [](const auto& info) { return std::string(info.param.name); });

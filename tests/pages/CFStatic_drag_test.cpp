@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int kBand1k = 17; // band 18, 1000 Hz
-
 QPoint Centre(const QRect& r) {
     return QPoint(r.left() + r.width() / 2, r.top() + r.height() / 2);
 }

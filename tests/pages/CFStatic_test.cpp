@@ -10,7 +10,6 @@ namespace {
 constexpr std::array<int, 27> kGridFreqs{20,   30,   40,   50,   60,   70,   80,   90,   100,
                                          200,  300,  400,  500,  600,  700,  800,  900,  1000,
                                          2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000, 10000};
-constexpr int kBand1k = 17; // band 18, 1000 Hz
 
 } // namespace
 

@@ -22,6 +22,9 @@
 #include <memory>
 #include <vector>
 
+// Band 18 of the graph, at 1000 Hz.
+constexpr int kBand1k = 17;
+
 // A host window that records the messages posted to it; Take and Count deliver what is queued
 // first.
 class HostRecorder : public WindowRecorder {
