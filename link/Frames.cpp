@@ -84,17 +84,6 @@ void Scramble(uint8_t* bytes, int n) {
         bytes[i] ^= kLockXor;
 }
 
-// The first six bytes of the lock password as the device stores them: the password's GB18030
-// bytes copied into a zero-filled 16-byte buffer (a shorter password leaves zeros, a password too
-// long for the buffer leaves it empty). Call under the model lock.
-std::array<uint8_t, kLockPasswordSize> LockPasswordBytes() {
-    std::array<uint8_t, 16> buffer{};
-    CopyStringToField(buffer.data(), static_cast<int>(buffer.size()), g_strLockPassword);
-    std::array<uint8_t, kLockPasswordSize> password{};
-    std::memcpy(password.data(), buffer.data(), password.size());
-    return password;
-}
-
 // Unit frames of linked outputs carry link flag 1, except the general unit (31), mix B (34),
 // the limiter (35) and the name (36), which stay each output's own.
 bool UnitFollowsLink(int unit) {
@@ -106,22 +95,11 @@ std::unique_ptr<CSendData> BuildStatusRequest() {
 }
 
 // The data-lock rules for a whole output record taken from the current image.
-void LockOutputRecord(uint8_t* record, int channel,
-                      const std::array<uint8_t, kLockPasswordSize>& password) {
-    if (g_nStatus[kStatusDataLocked] != 0) {
-        if (channel != 0) {
-            Scramble(record, kOutSize);
-            return;
-        }
-        const uint8_t linkSetting = record[kLockMarkerByte + 1];
-        Scramble(record, kOutSize);
-        record[kLockMarkerByte] = kLockMarkerLocked;
-        record[kLockMarkerByte + 1] = linkSetting;
-        for (int i = 0; i < kLockPasswordSize; ++i)
-            record[kLockPasswordByte + i] = password[static_cast<size_t>(i)] ^ kLockXor;
-    } else if (g_nStatus[kStatusUnlockMarker] != 0 && channel == 0) {
+void ApplyLockRules(uint8_t* record, int channel, const LockPassword& password) {
+    if (g_nStatus[kStatusDataLocked] != 0)
+        LockOutputRecord(record, channel, password);
+    else if (g_nStatus[kStatusUnlockMarker] != 0 && channel == 0)
         record[kLockMarkerByte] = kLockMarkerUnlocked;
-    }
 }
 
 std::vector<uint8_t> ZeroRequest(int slot, int dataClass, int channel, int unit) {
@@ -131,6 +109,31 @@ std::vector<uint8_t> ZeroRequest(int slot, int dataClass, int channel, int unit)
 }
 
 } // namespace
+
+LockPassword LockPasswordBytes() {
+    std::array<uint8_t, 16> buffer{};
+    CopyStringToField(buffer.data(), static_cast<int>(buffer.size()), g_strLockPassword);
+    LockPassword password{};
+    std::memcpy(password.data(), buffer.data(), password.size());
+    return password;
+}
+
+void LockOutputRecord(uint8_t* record, int channel, const LockPassword& password) {
+    if (channel != 0) {
+        Scramble(record, kOutSize);
+        return;
+    }
+    const uint8_t linkSetting = record[kLockMarkerByte + 1];
+    Scramble(record, kOutSize);
+    record[kLockMarkerByte] = kLockMarkerLocked;
+    record[kLockMarkerByte + 1] = linkSetting;
+    for (int i = 0; i < kLockPasswordSize; ++i)
+        record[kLockPasswordByte + i] = password[static_cast<size_t>(i)] ^ kLockXor;
+}
+
+QString LockPasswordFromRecord(const uint8_t* record) {
+    return BufferToStringN(record + kLockPasswordByte, kLockPasswordSize);
+}
 
 int RecordFrameSize(int dataClass) {
     return Shape(dataClass).recordFrameBytes;
@@ -178,7 +181,7 @@ std::unique_ptr<CSendData> BuildBlockFrame(int slot, int dataClass, int channel,
                            static_cast<uint8_t>(dataClass), static_cast<uint8_t>(channel), 0,
                            static_cast<uint8_t>(output ? IsOutputLinked(channel) : 0)},
                           size);
-    std::array<uint8_t, kLockPasswordSize> password{};
+    LockPassword password{};
     {
         ModelGuard guard(ModelLock());
         const uint8_t* image = current ? g_byCurImage : PresetImage(slot);
@@ -187,7 +190,7 @@ std::unique_ptr<CSendData> BuildBlockFrame(int slot, int dataClass, int channel,
         if (current && output) password = LockPasswordBytes();
         if (current && (output || dataClass == kClassMusic)) g_bChangedSinceRecall = 1;
     }
-    if (current && output) LockOutputRecord(Payload(frame), channel, password);
+    if (current && output) ApplyLockRules(Payload(frame), channel, password);
     return Finish(std::move(frame));
 }
 

@@ -2,6 +2,8 @@
 
 #include "SendData.h"
 
+#include <QString>
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -67,6 +69,23 @@ constexpr int kLockPasswordByte = 290;
 constexpr int kLockPasswordSize = 6;
 constexpr uint8_t kLockMarkerLocked = 0x21;
 constexpr uint8_t kLockMarkerUnlocked = 0x20;
+
+using LockPassword = std::array<uint8_t, kLockPasswordSize>;
+
+// The first six bytes of the lock password as the device stores them: the password's GB18030
+// bytes copied into a zero-filled 16-byte buffer (a shorter password leaves zeros, a password too
+// long for the buffer leaves it empty). Call under the model lock.
+LockPassword LockPasswordBytes();
+
+// Turns a whole output record (296 bytes) of output `channel` into its locked form: outputs 1..11
+// every byte XOR kLockXor; output 0 bytes 0..287 XOR kLockXor, the locked marker in 288, byte 289
+// unchanged and the password XOR kLockXor in 290..295. The device frames and the preset files
+// carry locked data in this form.
+void LockOutputRecord(uint8_t* record, int channel, const LockPassword& password);
+
+// The lock password held in the clear in bytes 290..295 of output record 0: the text up to the
+// first NUL byte, trimmed on both sides (never more than six characters).
+QString LockPasswordFromRecord(const uint8_t* record);
 
 // Record bytes a whole-record frame carries for a data class (112, 96, 288, 296); 0 otherwise.
 int RecordFrameSize(int dataClass);
