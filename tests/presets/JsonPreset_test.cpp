@@ -373,12 +373,16 @@ TEST_F(JsonPresetTest, RefusedFilesChangeNothing) {
          Change({"system", "system_data", "0"}, [] { return cJSON_CreateNull(); })},
         {"array for the whole data", false, Change({"data"}, [] { return cJSON_CreateArray(); })},
     };
+    // Files of the default data, each refused file with a header text of its own.
+    const CJsonTree single = m_preset.BuildPreset();
+    const CJsonTree whole = m_preset.BuildAllPresets();
+    for (cJSON* root : {single.get(), whole.get()})
+        Change({"kld", "company_web"}, Text("other"))(root);
+    FillPresetData(8);
     for (const auto& c : cases) {
-        // Every refused file also carries a header text of its own.
-        const QByteArray bytes = Edited(c.whole, [&](cJSON* root) {
-            Change({"kld", "company_web"}, Text("other"))(root);
-            c.edit(root);
-        });
+        const CJsonTree tree(cJSON_Duplicate(c.whole ? whole.get() : single.get(), true));
+        c.edit(tree.get());
+        const QByteArray bytes = m_preset.FileBytes(tree.get());
         FillPresetData(8);
         {
             ModelGuard guard(ModelLock());
