@@ -121,3 +121,25 @@ TEST_F(ViewMixerTest, ADefaultMixWithAutoSendReachesTheDevice) {
     for (int k = 0; k < 16; ++k)
         EXPECT_EQ(state.working[size_t(base + k)], expected[k]) << "row " << k;
 }
+
+// The panel writes image bytes while the link's thread reads and writes the same image.
+TEST_F(ViewMixerTest, LevelChangesReachTheDeviceWhileTheLinkRuns) {
+    ASSERT_TRUE(Connect(Transport::Tcp));
+    g_bAutoSend = 1;
+    for (int k = 0; k < CMixInPutCom::kRows; ++k) {
+        mixer->LevelSlider(k).SetPos(5 * k + 3);
+        mixer->OnLevelSliderReleased(CMixInPutCom::kRowIds[size_t(k)].slider);
+        QCoreApplication::processEvents();
+    }
+    const int base = kOutBase + 264; // output 0
+    ASSERT_TRUE(WaitUntil([&] {
+        QCoreApplication::processEvents();
+        const auto state = device.State();
+        for (int k = 0; k < CMixInPutCom::kRows; ++k)
+            if (state.working[size_t(base + k)] != 5 * k + 3) return false;
+        return true;
+    }));
+    ModelGuard guard(ModelLock());
+    for (int k = 0; k < CMixInPutCom::kRows; ++k)
+        EXPECT_EQ(g_byCurImage[base + k], 5 * k + 3) << "row " << k;
+}

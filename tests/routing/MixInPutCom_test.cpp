@@ -314,6 +314,8 @@ TEST_F(MixerTest, ARowSwitchTurnsTheLevelOffAndBack) {
     EXPECT_EQ(mixer->OnOffMark(4).CurrentFaceId(), CMixInPutCom::kMarkOff);
     EXPECT_EQ(mixer->ShowSlider(4).GetPos(), 64) << "until the next refresh";
     EXPECT_EQ(mixer->LevelLabel(4).text(), "64");
+    EXPECT_EQ(mixer->LevelLabel(4).palette().color(QPalette::WindowText), QColor(126, 128, 130));
+    EXPECT_FALSE(mixer->LevelLabel(4).autoFillBackground());
     mixer->OnOffButton(4).click(); // on again
     EXPECT_EQ(Level(0, 4), 64);
     EXPECT_EQ(mixer->LevelSlider(4).GetPos(), 64);
