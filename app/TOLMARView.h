@@ -222,7 +222,8 @@ public:
     // output page's load was refused.
     bool RefreshPanelsFromData();
     void ShowDataPanels(int /*locked*/) {}
-    void UpdateSpeakerCaptions(int /*first*/, int /*last*/) {}
+    // Each strip of outputs first..last reads its output's speaker position again.
+    void UpdateSpeakerCaptions(int first, int last);
     void UndoLeftRightLink() {}
     int GetLockState() const { return 0; }
 
@@ -257,7 +258,7 @@ public:
     // --- Command senders and whole-data transfer (TOLMARView_Senders.cpp) --------------------
     void SendCommand(int code, int argument);
     void SetHoldOff(int restore);
-    void SendOutputTypes(int n, int mode);
+    void SendOutputTypes(int n, int mode) override;
     void SendPresetSelect(int slot);
     void SetSystemDataPending(int flag) override;
     void SetSourceSetPending(int flag);
@@ -334,6 +335,12 @@ public:
     int IsCleanedUp() const { return m_bCleanedUp; }
     int IsThreadAlive() const { return m_bThreadAlive; }
     int IsThreadRunning() const { return m_bThreadRunning; }
+
+    // --- The output page's strips and mixer markers (TOLMARView_Controls.cpp) -----------------
+    COutputStrip* OutputStrip(int i) override;
+    void MixerChannelLeave(int i) override;
+    void MixerChannelEnter(int i) override;
+    void InvalidateStripArea() override;
 
     // --- Gain strip owner ----------------------------------------------------------------------
     void FocusOutputPageField(int id) override;

@@ -168,7 +168,7 @@ void CTOLMARView::CreateControls() {
     m_outputPage.SetOwner(this);
     m_outputPage.SetData(m_pData);
     m_outputPage.hide();
-    m_outputPage.LoadChannel();
+    m_outputPage.RefreshChannel(); // and the car's speaker icons
     m_mixer.SetOwner(this);
     m_mixer.SetData(m_pData);
     m_mixer.hide();
@@ -292,6 +292,25 @@ void CTOLMARView::CreateStrips() {
         m_strips[size_t(current)].SetSelectCheck(true);
         m_strips[size_t(current)].SetSpeakerButtonSelected(true);
     }
+}
+
+void CTOLMARView::UpdateSpeakerCaptions(int first, int last) {
+    for (int i = std::max(first, 0); i <= std::min(last, kOutputs - 1); ++i)
+        m_strips[size_t(i)].UpdateSpeakerCaption();
+}
+
+COutputStrip* CTOLMARView::OutputStrip(int i) {
+    return i >= 0 && i < kOutputs ? &m_strips[size_t(i)] : nullptr;
+}
+
+void CTOLMARView::MixerChannelLeave(int /*i*/) {}
+
+void CTOLMARView::MixerChannelEnter(int /*i*/) {}
+
+void CTOLMARView::InvalidateStripArea() {
+    for (COutRoute_Dlg& strip : m_strips)
+        strip.update();
+    update(m_rcStripArea);
 }
 
 void CTOLMARView::CreateMenus() {

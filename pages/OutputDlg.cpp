@@ -228,6 +228,7 @@ void COutputDlg::SetupControls() {
     m_curvePanel.show();
     m_btnSpare.SetDisabledBitmaps(797, 796);
     SetupLists();
+    SetupSpeakerIcons();
     // The delay-unit dialog, created hidden.
     m_delayUnitDlg.Create(); // the page is its parent, which hears its unit messages
     m_delayUnitDlg.MoveWindow(QRect(13, 241, 130, 211));

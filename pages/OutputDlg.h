@@ -12,6 +12,7 @@
 #include "FontStatic.h"
 #include "NumEdit.h"
 #include "NumSpin.h"
+#include "OutputStrip.h"
 #include "PanelDialog.h"
 #include "XPButton.h"
 
@@ -39,6 +40,15 @@ public:
     virtual void SendOutputChannelLocked(int n) = 0;
     // Gives the keyboard focus to the value field 2812 of the view's gain strip.
     virtual void FocusGainStripField() {}
+    // The view's speaker-position strip of output i (0..11), or null.
+    virtual COutputStrip* OutputStrip(int /*i*/) { return nullptr; }
+    // The mixer's marker of output i: the current output leaves it, or a new one enters it.
+    virtual void MixerChannelLeave(int /*i*/) {}
+    virtual void MixerChannelEnter(int /*i*/) {}
+    // Repaints the row of strips (the red frame follows the current output).
+    virtual void InvalidateStripArea() {}
+    // Sends the speaker types (mode 0: output n takes its type's crossover first).
+    virtual void SendOutputTypes(int /*n*/, int /*mode*/) {}
 };
 
 // A band's gain slider: the band's filter tells it of a gain set by a drag in the graph.
@@ -138,8 +148,26 @@ public:
     // --- Members of later operations (empty until their own work fills them) -----------------
     void RefillHpfSlopeList();
     void RefreshDelayTripleLock();
-    void RefreshSpeakerIcons() {}
+    void RefreshSpeakerIcons();
     void UpdateSourceButton();
+
+    // --- Speaker icons and output selection (OutputDlg_Speakers.cpp) ---------------------------
+    // Position p (1..24) of output n shown, lit or not; anything outside 1..24 does nothing.
+    void ShowSpeakerIcon(int p, int lit, int n);
+    void HideSpeakerIcon(int p);
+    void SetSpeakerIconCheck(int p, int lit);
+    void ShowSpeakerIconWindow(int p, int show);
+    // A click on icon 4600 + k.
+    void OnSpeakerIcon(int k);
+    void UnmarkLinkGroup(int n);
+    void MarkLinkGroup(int n);
+    void SelectOutput(int n);
+    void ToggleLinkView();
+    void SetOutputSpeakerType(int n, int t);
+    CBtnPng& SpeakerIcon(int p) { return m_btnSpeaker[size_t(SpeakerIconIndex(p))]; }
+    // The icon (0..23, of control 4600 + index) of position p (1..24).
+    static int SpeakerIconIndex(int p);
+    int IconChannel() const { return m_nIconChannel; }
 
     // --- Highlighting -------------------------------------------------------------------------
     // Label a in red (on) or its own colour; -1 turns the highlighted label back.
@@ -207,6 +235,10 @@ private:
     void SetupCrossover();
     void SetupBand(int a);
     void SetupLists();
+    void SetupSpeakerIcons();
+    // Strip i's select button and speaker button marked (1) or not (0).
+    void MarkStrip(int i, int flag);
+    int StripLinkMask(int i);
     void InstallKeyFilter();
     // Focus to field id of the page, or for 2812 to the gain strip's field (out of the page).
     void MoveFocusTo(int id);

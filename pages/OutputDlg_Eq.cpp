@@ -323,6 +323,10 @@ bool COutputDlg::DispatchCommand(int id) {
             return true;
         }
     }
+    if (id >= 4600 && id < 4624) {
+        OnSpeakerIcon(id - 4600);
+        return true;
+    }
     switch (id) {
     case 1976:
         OnAllBypass();

@@ -33,11 +33,17 @@ constexpr Label kLeft{u"左", u"Left"};
 constexpr Label kRight{u"右", u"Right"};
 
 MenuItem Command(const Label& label, int type, bool chinese) {
-    return {label.Text(chinese), kSpeakerTypeCommandBase + type, {}};
+    MenuItem item;
+    item.text = label.Text(chinese);
+    item.command = kSpeakerTypeCommandBase + type;
+    return item;
 }
 
 MenuItem Popup(const Label& title, std::vector<MenuItem> items, bool chinese) {
-    return {title.Text(chinese), 0, std::move(items)};
+    MenuItem item;
+    item.text = title.Text(chinese);
+    item.items = std::move(items);
+    return item;
 }
 
 // A popup of consecutive speaker types starting at firstType.
@@ -72,6 +78,13 @@ std::optional<MenuItem> LoadSpeakerTypeMenu(int resourceId) {
     if (resourceId == kMenuSpeakerTypeChinese) return BuildMenu(true);
     if (resourceId == kMenuSpeakerTypeEnglish) return BuildMenu(false);
     return std::nullopt;
+}
+
+MenuItem* FindMenuCommand(MenuItem& menu, int command) {
+    if (!menu.IsPopup()) return menu.command == command ? &menu : nullptr;
+    for (MenuItem& item : menu.items)
+        if (MenuItem* found = FindMenuCommand(item, command)) return found;
+    return nullptr;
 }
 
 std::optional<MenuItem> MenuSpeakerType;

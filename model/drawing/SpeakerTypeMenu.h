@@ -7,11 +7,14 @@
 #include <vector>
 
 // The speaker-position menu as data: the windows build their popup menu from it. A popup entry
-// has items and no command; a command entry has a command and no items.
+// has items and no command; a command entry has a command and no items. A command entry keeps
+// its check mark and its greyed state until they are changed or the menu is loaded again.
 struct MenuItem {
     QString text;
     int command = 0;
     std::vector<MenuItem> items;
+    bool enabled = true;
+    bool checked = false;
 
     bool IsPopup() const { return !items.empty(); }
 };
@@ -29,6 +32,9 @@ constexpr int kSpeakerTypeCommandBase = 4100;
 //  (13..15), "Right" (16..18); 3 "Center" (19..21); 4 "Subwoofer" (22..24). Within a leaf popup
 //  type t sits at position t - the popup's first type. Any other id: nothing.
 std::optional<MenuItem> LoadSpeakerTypeMenu(int resourceId);
+
+// The command entry of `command` within the menu (at any depth), or null.
+MenuItem* FindMenuCommand(MenuItem& menu, int command);
 
 // The program-wide speaker-position menu: empty until the start-up loads resource 106 into it;
 // the output page's language switch loads 106 or 107.

@@ -135,9 +135,10 @@ TEST_F(OutputKeysTest, FocusOrderInBothModesAndDirections) {
     }
 }
 
-// On a drop-down button or a speaker icon the navigation keys move nothing.
+// On a drop-down button or a speaker icon (4602, the centre position of the default types) the
+// navigation keys move nothing.
 TEST_F(OutputKeysTest, KeysOnControlsThatAreNotFieldsMoveNothing) {
-    for (int id : {1010, 4001, 4600}) {
+    for (int id : {1010, 4001, 4602}) {
         for (int key : {Qt::Key_Right, Qt::Key_Left, Qt::Key_Return, Qt::Key_Tab}) {
             SCOPED_TRACE(testing::Message() << id << " key " << key);
             StartAt(id);

@@ -26,7 +26,8 @@ TEST(RoutingPanelsTest, OutputStripTakesItsPlaceAndBackground) {
     EXPECT_EQ(strip->LinkMask(), 1 << 11);
     const QImage image = strip->grab().toImage();
     const QImage face = LoadFaceOrPlaceholder(1151, u"bitmap");
-    EXPECT_EQ(image.pixelColor(50, 20), face.pixelColor(50, 20));
+    // Right of the buttons the ground shows.
+    EXPECT_EQ(image.pixelColor(97, 10), face.pixelColor(97, 10));
     EXPECT_EQ(strip->parentWidget(), &view);
     EXPECT_FALSE(strip->isWindow());
 }
