@@ -303,9 +303,13 @@ COutputStrip* CTOLMARView::OutputStrip(int i) {
     return i >= 0 && i < kOutputs ? &m_strips[size_t(i)] : nullptr;
 }
 
-void CTOLMARView::MixerChannelLeave(int /*i*/) {}
+void CTOLMARView::MixerChannelLeave(int i) {
+    if (i >= 0 && i < CMixInPutCom::kMarkers) m_mixer.Marker(i).OnChannelLeave();
+}
 
-void CTOLMARView::MixerChannelEnter(int /*i*/) {}
+void CTOLMARView::MixerChannelEnter(int i) {
+    if (i >= 0 && i < CMixInPutCom::kMarkers) m_mixer.Marker(i).OnChannelEnter();
+}
 
 void CTOLMARView::InvalidateStripArea() {
     for (COutRoute_Dlg& strip : m_strips)
