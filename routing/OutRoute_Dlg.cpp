@@ -273,6 +273,7 @@ void COutRoute_Dlg::OnSpeakerPosition(int t) {
 int COutRoute_Dlg::OpenPhaseSettings() {
     m_dlgPhase.setParent(this, Qt::Dialog);
     m_dlgPhase.SetChannel(m_nOutput, m_pOutData);
+    m_dlgPhase.Create(); // before the title, which its set-up would replace
     m_dlgPhase.setWindowTitle(GetWindowText());
     return m_dlgPhase.DoModal();
 }

@@ -32,9 +32,11 @@ public:
     void MixerChannelLeave(int) override { ++leaves; }
     void MixerChannelEnter(int) override { ++enters; }
     void InvalidateStripArea() override { ++repaints; }
+    void SendOutputTypes(int n, int mode) override { typesSent.push_back({n, mode}); }
 
     std::array<FakeStrip, 12> strips;
     int leaves = 0, enters = 0, repaints = 0;
+    std::vector<std::pair<int, int>> typesSent;
 };
 
 // The outputs whose strip is marked (select button checked and speaker button selected).
@@ -198,4 +200,28 @@ TEST_F(SpeakerIconTest, ToggleLinkView) {
         EXPECT_EQ(picture->GetCheck(), c.flag && !c.anyTypes ? 0 : 1);
         EXPECT_EQ(Marked(m_strips).size(), c.expectCurrent != c.current ? 1u : 0u);
     }
+}
+
+// Operations of the page that nothing in the program calls.
+TEST_F(SpeakerIconTest, UncalledOperations) {
+    // Output 8 gives the full-range centre up and output 9 takes the centre tweeter: table,
+    // device block, allocation, a request to send each.
+    m_page->SetOutputSpeakerType(8, 0);
+    EXPECT_EQ(g_bySpeakerTypeTable[21], kSpeakerAvailable);
+    m_page->SetOutputSpeakerType(9, 19);
+    EXPECT_EQ(ChannelType(9), 19);
+    EXPECT_EQ(system_spk_type[9], 19);
+    EXPECT_EQ(g_bySpeakerTypeTable[19], kSpeakerTaken);
+    EXPECT_EQ(g_bySpeakerTypeTable[21], kSpeakerUnavailable); // the full-range centre clashes
+    EXPECT_EQ(m_strips.typesSent, (std::vector<std::pair<int, int>>{{8, 0}, {9, 0}}));
+    m_page->SetOutputSpeakerType(9, 25); // no such type: nothing
+    EXPECT_EQ(ChannelType(9), 19);
+    // MarkLinkGroup marks the other members and lights their icons.
+    Link({0, 3, 4}, 0);
+    m_page->MarkLinkGroup(0);
+    EXPECT_EQ(Marked(m_strips), (std::vector<int>{3, 4}));
+    EXPECT_EQ(IconOf(3).GetCheck(), 1);
+    EXPECT_EQ(IconOf(4).GetCheck(), 1);
+    m_page->ShowSpeakerIconWindow(12, 0);
+    EXPECT_FALSE(IconOf(3).isVisibleTo(m_page.get()));
 }

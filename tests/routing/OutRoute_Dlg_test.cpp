@@ -2,7 +2,9 @@
 // its owner, its captions, its keys and its phase-settings member.
 
 #include "Artwork.h"
+#include "KTV_OutData.h"
 #include "LinkState.h"
+#include "ModalSeam.h"
 #include "OutRoute_Dlg.h"
 #include "ParamImage.h"
 #include "PopupMenu.h"
@@ -231,5 +233,23 @@ TEST(StripLifeTest, PhaseSettingsLiveAndDieWithTheStripWithoutAWindow) {
     EXPECT_FALSE(strip->LinkButton().isVisibleTo(strip));
     for (int k = 1; k <= COutRoute_Dlg::kInputs; ++k)
         EXPECT_FALSE(strip->InputIndicator(k).isVisibleTo(strip)) << k;
+    delete strip;
+}
+
+TEST(StripLifeTest, OpenPhaseSettingsRunsTheOutputsDialogModally) {
+    QWidget owner;
+    auto* strip = new COutRoute_Dlg(&owner);
+    strip->Create();
+    CKTV_OutData out;
+    strip->SetOutputIndex(4);
+    strip->SetOutData(&out);
+    strip->SetWindowText(QStringLiteral("CH5"));
+    ScopedModalAnswerer answer([](const ModalRequest&) { return IDCANCEL; });
+    EXPECT_EQ(strip->OpenPhaseSettings(), IDCANCEL);
+    ASSERT_EQ(answer.Requests().size(), 1u);
+    EXPECT_EQ(answer.Requests()[0].dialog, &strip->PhaseSettings());
+    EXPECT_EQ(strip->PhaseSettings().GetChannelIndex(), 4);
+    EXPECT_EQ(strip->PhaseSettings().windowTitle(), QStringLiteral("CH5"));
+    EXPECT_EQ(strip->PhaseSettings().parentWidget(), strip);
     delete strip;
 }
