@@ -101,6 +101,10 @@ TEST_F(SpeakerIconTest, OneIconPerOutputWithAPositionTheCurrentOneLit) {
     for (int p = 1; p <= 24; ++p)
         visible += m_page->SpeakerIcon(p).isVisibleTo(m_page.get()) ? 1 : 0;
     EXPECT_EQ(visible, 8);
+    // A command from an icon never shown (position 20, no output) selects nothing.
+    SendMessage(m_page.get(), WM_COMMAND, MAKEWPARAM(4600, 0), 0);
+    EXPECT_EQ(CurrentOutput.load(), 0);
+    EXPECT_EQ(m_strips.leaves, 0);
     // Positions 2 and 6, and 8 and 12, share a place (no allocation takes both).
     EXPECT_EQ(m_page->SpeakerIcon(2).pos(), m_page->SpeakerIcon(6).pos());
     EXPECT_EQ(m_page->SpeakerIcon(8).pos(), m_page->SpeakerIcon(12).pos());
