@@ -92,6 +92,8 @@ public:
     void AttachDocumentData();
     // The parameter set; valid from the first update until the document ends.
     CKTV_Data* GetData() const { return m_pData; }
+    // The parameter table of the parameter set, modally; no window of the program opens it.
+    void ShowParameterTable();
     // The first update, once, after the frame holds the view.
     void OnInitialUpdate();
 

@@ -62,6 +62,7 @@ QStringList CFileDialogST::NameFilters(const QString& filter) {
 
 void CFileDialogST::Configure(QFileDialog& dialog) const {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (!m_title.isEmpty()) dialog.setWindowTitle(m_title);
     dialog.setAcceptMode(m_bOpen ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     if (m_bOpen)
         dialog.setFileMode((m_flags & OFN_ALLOWMULTISELECT) ? QFileDialog::ExistingFiles

@@ -57,6 +57,8 @@ public:
     QString GetSelectedFolder() const { return m_folder; }
 
     DWORD GetFlags() const { return m_flags; }
+    // The dialog's title; empty keeps the dialog's own.
+    void SetTitle(const QString& title) { m_title = title; }
     // The dialog's name filters of a "description|pattern|...||" filter text.
     static QStringList NameFilters(const QString& filter);
 
@@ -73,4 +75,5 @@ private:
     QString m_file;
     QString m_fileTitle;
     QString m_folder;
+    QString m_title;
 };
