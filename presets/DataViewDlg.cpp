@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 
 namespace {
 
@@ -101,9 +102,20 @@ Headings ChineseHeadings() {
     return rows;
 }
 
+// Rows a little taller than the text, so that underscores and descenders show whole.
+class RowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return QStyledItemDelegate::sizeHint(option, index) + QSize(0, 2);
+    }
+};
+
 } // namespace
 
-CDataViewTable::CDataViewTable(CDataViewDlg* owner) : CReportList(owner), m_owner(owner) {}
+CDataViewTable::CDataViewTable(CDataViewDlg* owner) : CReportList(owner), m_owner(owner) {
+    setItemDelegate(new RowDelegate(this));
+}
 
 bool CDataViewTable::OnNotify(int code, LRESULT* result) {
     return m_owner->OnNotify(code, result);

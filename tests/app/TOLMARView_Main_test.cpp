@@ -6,6 +6,7 @@
 #include "AppTestSupport.h"
 #include "ClientSocket.h"
 #include "CommThread.h"
+#include "DataViewDlg.h"
 #include "DisplayDlg.h"
 #include "FontRequest.h"
 #include "HidPort.h"
@@ -15,6 +16,7 @@
 #include "Language.h"
 #include "LinkTable.h"
 #include "LockDataDlg.h"
+#include "ModalSeam.h"
 #include "ModelLock.h"
 #include "Net_Socket.h"
 #include "ParamImage.h"
@@ -549,4 +551,21 @@ TEST_F(MainViewTest, EnterAndEscapeTakeTheFocusToTheViewAndTabThenReachesTheFirs
     QTest::keyClick(&view, Qt::Key_Tab);
     QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), &view);
+}
+
+TEST_F(MainViewTest, ParameterTableShowsTheViewsParameterSetModally) {
+    CTOLMARView& view = Start();
+    int rows = -1;
+    QString gain;
+    ScopedModalAnswerer answer([&](const ModalRequest& request) -> int {
+        if (auto* table = dynamic_cast<CDataViewDlg*>(request.dialog)) {
+            rows = table->Table().GetItemCount();
+            gain = table->Table().GetItemText(68, 7);
+            EXPECT_EQ(table->parentWidget(), nullptr);
+        }
+        return IDOK;
+    });
+    view.ShowParameterTable();
+    EXPECT_EQ(rows, 174);
+    EXPECT_EQ(gain, view.GetData()->GetOutData(0)->FormatGain());
 }
