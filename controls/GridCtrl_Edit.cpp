@@ -200,6 +200,9 @@ bool CGridCtrl::SaveToFile(const QString& path) {
             if (col > 0) line += ',';
             line += CsvField(GetItemText(row, col));
         }
+        // A row with nothing in it is written as one empty quoted field: the load skips empty
+        // lines, and the row must come back.
+        if (line.isEmpty()) line = "\"\"";
         line += '\n';
         if (file.write(line) != line.size()) return false;
     }

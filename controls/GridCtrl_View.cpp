@@ -457,6 +457,17 @@ bool CGridCtrl::viewportEvent(QEvent* event) {
 }
 
 void CGridCtrl::keyPressEvent(QKeyEvent* event) {
+    // The grid asks for the arrows and the characters (and Tab when it handles it) only: Enter
+    // and Esc go on to the window around it, where a dialog presses its default button or closes.
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        event->ignore();
+        return;
+    default:
+        break;
+    }
     m_keyModifiers = event->modifiers();
     const UINT vk = VirtualKeyFromQt(event->key());
     if (event->key() == Qt::Key_Backtab) m_keyModifiers |= Qt::ShiftModifier;

@@ -241,6 +241,24 @@ TEST_F(EditGridTest, SavedAndLoadedBackTheGridIsTheSameWithCommasAndQuotes) {
     EXPECT_GT(loaded.GetColumnWidth(1), 0);
 }
 
+TEST_F(EditGridTest, AnEmptyRowOfAOneColumnGridComesBack) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("column.csv");
+    const QStringList texts{"Head", "a", "", "c"};
+    CGridCtrl grid;
+    grid.SetRowCount(int(texts.size()));
+    grid.SetColumnCount(1);
+    for (int row = 0; row < texts.size(); ++row)
+        grid.SetItemText(row, 0, texts[row]);
+    ASSERT_TRUE(grid.SaveToFile(path));
+    CGridCtrl loaded;
+    ASSERT_TRUE(loaded.LoadFromFile(path));
+    ASSERT_EQ(loaded.GetRowCount(), int(texts.size()));
+    ASSERT_EQ(loaded.GetColumnCount(), 1);
+    for (int row = 0; row < texts.size(); ++row)
+        EXPECT_EQ(loaded.GetItemText(row, 0), texts[row]) << row;
+}
+
 TEST_F(EditGridTest, LoadingSplitsLinesAtCommas) {
     QTemporaryDir dir;
     struct Case {

@@ -1,5 +1,6 @@
 #include "ControlGrab.h"
 #include "GridFixture.h"
+#include "InPlaceEdit.h"
 #include "LinkState.h"
 #include "PopupMenu.h"
 #include "SysColors.h"
@@ -7,9 +8,11 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QDialog>
 #include <QDir>
 #include <QMenu>
 #include <QPainter>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 
@@ -420,6 +423,37 @@ TEST(GridKeys, EditableGridPassesTypedCharactersToTheEditStart) {
     EXPECT_EQ(grid.edits[0].row, 1);
     // The edit start tells the owner (-105) for an editable, visible cell.
     EXPECT_EQ(panel.NotifyCodes().back(), LVN_BEGINLABELEDIT);
+}
+
+TEST(GridKeys, EnterAndEscReachTheDialogAroundTheGrid) {
+    QDialog dialog;
+    dialog.resize(300, 200);
+    QPushButton ok(QStringLiteral("OK"), &dialog);
+    ok.setGeometry(10, 160, 80, 24);
+    ok.setDefault(true);
+    int pressed = 0;
+    QObject::connect(&ok, &QPushButton::clicked, [&] { ++pressed; });
+    CGridCtrl grid(3, 3, 1, 1);
+    grid.Create(QRect(0, 0, 200, 100), &dialog, 64);
+    grid.SetEditable(true);
+    struct Case {
+        Qt::Key key;
+        int pressed;
+        bool open;
+    };
+    for (const Case& c : {Case{Qt::Key_Return, 1, true}, Case{Qt::Key_Enter, 1, true},
+                          Case{Qt::Key_Escape, 0, false}}) {
+        pressed = 0;
+        dialog.show();
+        dialog.activateWindow();
+        (void)QTest::qWaitForWindowActive(&dialog);
+        grid.SetFocusCellRowCol(1, 1);
+        grid.setFocus();
+        QTest::keyClick(&grid, c.key);
+        EXPECT_EQ(pressed, c.pressed) << c.key;
+        EXPECT_EQ(dialog.isVisible(), c.open) << c.key;
+        EXPECT_EQ(grid.findChild<CInPlaceEdit*>(), nullptr) << c.key; // no edit started
+    }
 }
 
 TEST_F(PresetGrid, HeadingsOfTheFocusRowAndColumnAreSunken) {
