@@ -257,6 +257,17 @@ void COutputDlg::OnResetEq() {
 
 // --- Graph messages --------------------------------------------------------------------------
 
+namespace {
+// A bypassed or flat band shows 0 dB but keeps its gain for when it is switched on again: a linked
+// band takes that stored gain and keeps its own switches; a band in use gives its gain index.
+void CopyStoredGain(const CFilter& from, CFilter& to) {
+    if (from.IsBypassedOrFlat() && from.GetGain() != 0.0)
+        to.SetGain(from.GetGain());
+    else
+        to.SetGainIndex(from.GetGainIndex());
+}
+} // namespace
+
 void COutputDlg::OnGraphElementChanged(int a) {
     if (!CurOut() || a < 0 || a >= kBands) return;
     const auto i = size_t(a);
@@ -277,7 +288,7 @@ void COutputDlg::OnGraphElementChanged(int a) {
         if (!band) continue;
         band->SetFreq(m_nFreq, 1);
         band->SetBwIndex(m_nBwIndex);
-        band->SetGainIndex(m_nGainIndex);
+        CopyStoredGain(*m_pBand, *band);
     }
     m_graph.HighlightBand(-1);
     UpdateAllBypassButton();
@@ -364,8 +375,9 @@ LRESULT COutputDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case CBitmapSlider::kMsgMoved: {
         const int a = int(wParam) - 5100;
         if (a < 0 || a >= kBands) break;
-        if (msg == CBitmapSlider::kMsgMoved && m_pHiEdit) m_pHiEdit->setFocus();
         if (!OnBandSlider(a)) return 1;
+        // The released slider's band is highlighted now: its field takes the focus.
+        if (msg == CBitmapSlider::kMsgMoved && m_pHiEdit) m_pHiEdit->setFocus();
         MarkEdited();
         return 1;
     }

@@ -285,13 +285,63 @@ TEST_F(OutputEqTest, GraphDragOfALinkedBandFillsTheFieldsAndCopiesTheBand) {
 TEST_F(OutputEqTest, AQuestionFromAGraphMessageIsNotAskedAgainOnTheNextTick) {
     m_page->show();
     Band(1, 8).SetGainIndex(60); // out of the field's range
+    CFStatic& graph = m_page->Graph();
+    graph.HighlightBand(8); // the graph reports band 8
+    // The button released over the graph: the graph reports on each tick until the page has
+    // taken the release.
+    QTest::mousePress(&graph, Qt::LeftButton, {}, QPoint(900, 300));
+    QTest::mouseRelease(&graph, Qt::LeftButton, {}, QPoint(900, 300));
+    ASSERT_EQ(graph.IsReleased(), 1);
     ScopedModalAnswerer answer(AnswerAll(IDYES));
     Send(kMsgGraphNotify, 8, 768 + 1);
     EXPECT_EQ(answer.MessageBoxCount(), 1);
     EXPECT_EQ(m_owner.command98, 1);
-    EXPECT_EQ(m_page->Graph().IsReleased(), 0);
+    EXPECT_EQ(graph.IsReleased(), 0);
+    // The next tick posts nothing, so nothing asks again.
+    graph.OnTimer(kGraphNotifyTimer);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(answer.MessageBoxCount(), 1);
+    EXPECT_EQ(m_owner.command98, 1);
     // Linked output untouched: the handler stopped at the refusal.
     EXPECT_NE(Band(2, 8).GetGainIndex(), 60);
+}
+
+TEST_F(OutputEqTest, AGraphMessageKeepsTheStoredGainOfABypassedLinkedBand) {
+    struct Case {
+        const char* name;
+        int command; // switches the bypass on and, the second time, off again
+    };
+    for (const Case& c : {Case{"band bypass", 5326}, Case{"all bands bypass", 1976}}) {
+        SCOPED_TRACE(c.name);
+        for (int k : {1, 2})
+            for (int a = 0; a < COutputDlg::kBands; ++a)
+                Band(k, a).SetGainIndex(a == 6 ? 260 : 230);
+        Select(1);
+        ScopedModalAnswerer answer(AnswerAll(IDYES));
+        Command(c.command);
+        ASSERT_NE(Band(2, 6).IsBypassedOrFlat(), 0);
+        // A click on the graph reports band 6, shown at 0 dB while it is bypassed.
+        Send(kMsgGraphNotify, 6, 768 + 1);
+        EXPECT_EQ(m_page->BandGainEdit(6).text(), "0.0");
+        Command(c.command);
+        for (int k : {1, 2}) {
+            EXPECT_EQ(Band(k, 6).IsBypassedOrFlat(), 0) << k;
+            EXPECT_EQ(Band(k, 6).GetGainIndex(), 260) << k;
+        }
+    }
+}
+
+TEST_F(OutputEqTest, ReleasingABandSliderFocusesThatBandsGainField) {
+    m_page->show();
+    m_page->activateWindow();
+    (void)QTest::qWaitForWindowActive(m_page.get());
+    Send(COutputDlg::kMsgGraphSelect, 3); // band 3's gain field highlighted and focused
+    ASSERT_TRUE(m_page->BandGainEdit(3).hasFocus());
+    m_page->BandSlider(8).SetPosByMode(250);
+    m_page->OnMessage(CBitmapSlider::kMsgMoved, 5108, m_page->BandSlider(8).GetPos());
+    EXPECT_EQ(m_page->HighlightedField(), &m_page->BandGainEdit(8));
+    EXPECT_TRUE(m_page->BandGainEdit(8).hasFocus());
+    EXPECT_EQ(Band(1, 8).GetGainIndex(), 250);
 }
 
 TEST_F(OutputEqTest, SelectingAnElementFocusesItsField) {
