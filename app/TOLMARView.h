@@ -189,7 +189,7 @@ public:
     int CloseUsbLink();
     int ConnectNetwork();
     int CloseNetworkLink();
-    // Closes the link of the current link type (USB, network; the serial port's close is its own).
+    // Closes the link of the current link type (USB, network or serial).
     void CloseLinkOfCurrentType();
     void UpdateLinkIndicator(int connected);
     int GetLinkIndicator() const { return m_nLinkIndicator; }
@@ -211,8 +211,9 @@ public:
     // start the thread.
     void OnReopenUsbDevice();
     int CloseAfterDeviceLoss();
+    // Closes the serial link: the port, the data, the bar and the preset name go back to rest.
+    int CloseSerialPort();
     // Members that later work fills in.
-    void CloseSerialPort() {}
     void ReadLockStateFromImage() {}
     void ApplyOutputLinkState() {}
     void UpdateOutput2Switch() {}
@@ -398,10 +399,17 @@ private:
     void QueueItems(std::initializer_list<int> items);
     // The 4 music-input records, then the 12 output records, numbered; the last one marked.
     void QueueRecords(const RecordFrame& frame, LastMark mark);
+    // The bulk transfers' range 0..upper at position 0: the progress window's bar alone, or that
+    // and the view's own bar 1414.
+    void SetWindowBarRange(int upper);
     void SetTransferRange(int upper);
     void ShowTransmission(int owner);
 
     void ResetAfterClose();
+    // A firmware update has failed: the box, and the same text in the update dialog's tip.
+    void ReportUpdateFailed();
+    // Both preset-name displays (button 2770 and edit 1002) empty.
+    void BlankPresetName();
     void ConnectUsbSteps();
 
     // The controls of dialog 101 and the windows the view builds (TOLMARView_Controls.cpp).

@@ -16,8 +16,10 @@
 #include "Net_Socket.h"
 #include "Ping_Net_Thread.h"
 #include "PopupMenu.h"
+#include "SerialPort.h"
 #include "Show_Link.h"
 #include "UpdateLink.h"
+#include "UpdateProgress.h"
 #include "UpgradeDlg.h"
 #include "UsbDiscovery.h"
 #include "XPButton.h"
@@ -94,6 +96,8 @@ void CTOLMARView::ResetAfterClose() {
     m_bConnected = 0;
     g_bTransfer = 0;
     g_bAutoSend = 0;
+    m_progress.SetPos(0);
+    BlankPresetName();
     if (m_pData) m_pData->Reset(0);
     if (m_pDisplayDlg) m_pDisplayDlg->HideTransmission();
 }
@@ -167,6 +171,21 @@ int CTOLMARView::CloseNetworkLink() {
     return 1;
 }
 
+// --- Serial port --------------------------------------------------------------------------------
+
+int CTOLMARView::CloseSerialPort() {
+    if (m_pSerialPort && m_pData)
+        CloseSerialLink(*m_pSerialPort, *m_pData);
+    else if (m_pSerialPort)
+        m_pSerialPort->ClosePort();
+    m_bConnected = 0;
+    g_bAutoSend = 0;
+    g_bTransfer = 0;
+    m_progress.SetPos(0);
+    BlankPresetName();
+    return 1;
+}
+
 void CTOLMARView::CloseLinkOfCurrentType() {
     switch (g_nLinkType.load()) {
     case kLinkUsb:
@@ -185,12 +204,18 @@ void CTOLMARView::CloseLinkOfCurrentType() {
 
 // --- Thread ---------------------------------------------------------------------------------
 
+// Every connection path starts the thread here, the update connections too: the view is
+// connected while the thread serves the link, and a link lost or a device removed during an update
+// is handled like any other.
 void CTOLMARView::StartCommThread() {
     GetCommLink().StartCommThread();
+    m_bConnected = 1;
 }
 
 int CTOLMARView::StopCommThread(int forget) {
-    return GetCommLink().StopCommThread(forget);
+    const int stopped = GetCommLink().StopCommThread(forget);
+    if (stopped) m_bConnected = 0;
+    return stopped;
 }
 
 // --- Indicator ------------------------------------------------------------------------------
@@ -326,7 +351,11 @@ int CTOLMARView::CloseAfterDeviceLoss() {
     if (!m_bConnected) return 1;
     StopCommThread(1);
     CloseLinkOfCurrentType();
-    if (g_nStatus[kStatusFirmwareMode])
-        AfxMessageBox(TextUpdateFailed.Text(), MB_OK, kBoxWarningTimed);
+    if (g_nStatus[kStatusFirmwareMode]) ReportUpdateFailed();
     return 1;
+}
+
+void CTOLMARView::ReportUpdateFailed() {
+    AfxMessageBox(TextUpdateFailed.Text(), MB_OK, kBoxWarningTimed);
+    GetUpdateProgress().ShowTip(TextUpdateFailed);
 }

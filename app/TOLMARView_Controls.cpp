@@ -385,6 +385,12 @@ void CTOLMARView::ShowCurrentPresetName() {
     m_btnPresetName.SetWindowText(text);
 }
 
+void CTOLMARView::BlankPresetName() {
+    m_btnPresetName.SetCheck(0);
+    m_btnPresetName.SetWindowText(QString());
+    m_editStatus.setText(QString());
+}
+
 void CTOLMARView::ReleaseSoundFieldButton(int group, int flag) {
     // Button 2066 + g is the latch of group g: the array holds 2069 .. 2066.
     auto latch = [this](int g) -> CXPButton* {

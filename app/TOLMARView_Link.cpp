@@ -142,10 +142,16 @@ void CTOLMARView::ShowTransmission(int owner) {
     if (m_pDisplayDlg) m_pDisplayDlg->ShowTransmission(owner);
 }
 
-void CTOLMARView::SetTransferRange(int upper) {
+void CTOLMARView::SetWindowBarRange(int upper) {
     if (!m_pDisplayDlg) return;
     m_pDisplayDlg->GetProgressBar()->SetRange(0, upper);
     m_pDisplayDlg->GetProgressBar()->SetPos(0);
+}
+
+void CTOLMARView::SetTransferRange(int upper) {
+    m_progress.SetRange(0, upper);
+    m_progress.SetPos(0);
+    SetWindowBarRange(upper);
 }
 
 void CTOLMARView::StartHoldOff() {

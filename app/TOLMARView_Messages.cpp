@@ -136,8 +136,7 @@ void CTOLMARView::OnDeviceVersion() {
 void CTOLMARView::OnLinkLost() {
     if (!m_bConnected) return;
     StopCommThread(1);
-    if (g_nStatus[kStatusFirmwareMode])
-        AfxMessageBox(TextUpdateFailed.Text(), MB_OK, kBoxWarningTimed);
+    if (g_nStatus[kStatusFirmwareMode]) ReportUpdateFailed();
     SetFirmwareMode(0);
     ShowConnectionFailure();
     CloseLinkOfCurrentType();

@@ -352,7 +352,7 @@ void CTOLMARView::SendOutputGeneralMuted(int n) {
 // --- Progress and the update file -------------------------------------------------------------
 
 void CTOLMARView::ResetProgressRange() {
-    SetTransferRange(m_nSeqCount);
+    SetWindowBarRange(m_nSeqCount);
 }
 
 int CTOLMARView::BrowseUpdateFile() {

@@ -49,6 +49,9 @@ struct CTOLMARView::UpdateParts : public CUpdateLinkHost, public CUpgradeViewOps
     }
     void CloseLinkOfCurrentType() override { m_view->CloseLinkOfCurrentType(); }
     void ShowConnectionFailure() override { m_view->ShowConnectionFailure(); }
+    void StartCommThread() override { m_view->StartCommThread(); }
+    int StopCommThread(int forget) override { return m_view->StopCommThread(forget); }
+    int IsConnected() override { return m_view->IsConnected(); }
 
     // --- CUpgradeViewOps ---------------------------------------------------------------------
     QStringList EnumerateHidDevices() override {

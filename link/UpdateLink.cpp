@@ -12,12 +12,12 @@ void SetFirmwareMode(int on) {
 }
 
 void CUpdateLink::StopAndClose() {
-    m_link.StopCommThread(1);
+    m_host.StopCommThread(1);
     m_host.CloseLinkOfCurrentType();
 }
 
 int CUpdateLink::DisconnectDevice() {
-    if (m_link.IsConnected()) StopAndClose();
+    if (m_host.IsConnected()) StopAndClose();
     return 0;
 }
 
@@ -30,7 +30,7 @@ void CUpdateLink::CancelPendingOpen() {
 
 int CUpdateLink::CancelUpdateLink() {
     CancelPendingOpen();
-    if (m_link.IsConnected()) StopAndClose();
+    if (m_host.IsConnected()) StopAndClose();
     SetFirmwareMode(0);
     return AfxMessageBox(TextUpdateFailedBang.Text(), MB_OK, kBoxWarningTimed);
 }
@@ -39,7 +39,7 @@ void CUpdateLink::StartUpdateLink() {
     m_link.Parser().ClearQueue();
     SetFirmwareMode(1);
     if (g_nLinkType == kLinkWifi) g_bNetReady = 1;
-    m_link.StartCommThread(); // in firmware mode it runs the firmware step
+    m_host.StartCommThread(); // in firmware mode it runs the firmware step
 }
 
 int CUpdateLink::ConnectUsbDeviceForUpdate(const QString& path) {
@@ -113,7 +113,7 @@ int CUpdateLink::CompleteReconnect(int opened, int quiet) {
 
 void CUpdateLink::OnUpdateDone(LPARAM lParam) {
     if (lParam != 57) return;
-    m_link.StopCommThread(1);
+    m_host.StopCommThread(1);
     SetFirmwareMode(0);
     m_host.CloseLinkOfCurrentType();
     AfxMessageBox(TextUpdateDone.Text(), MB_OK, kBoxPromptTimed);

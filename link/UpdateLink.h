@@ -23,6 +23,12 @@ public:
     virtual void CloseLinkOfCurrentType() = 0;
     // The USB or the network connection-failure box, by the current link type.
     virtual void ShowConnectionFailure() = 0;
+    // The view's own thread operations, which keep its connected flag: starting the thread
+    // makes the view connected, stopping it with forget = 1 disconnected, whichever path opened
+    // the link.
+    virtual void StartCommThread() = 0;
+    virtual int StopCommThread(int forget) = 0;
+    virtual int IsConnected() = 0;
 };
 
 // Sets or clears firmware mode (status word 17); clearing it also forgets the code of the last

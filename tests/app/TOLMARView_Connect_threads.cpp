@@ -13,9 +13,11 @@
 #include "XPButton.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <cstring>
+#include <functional>
 
 // The view's connection paths against the device emulator: the first connection over the
 // in-process HID port, the version check, device removal and arrival, link loss, and the network
@@ -212,6 +214,41 @@ TEST_F(ViewConnectTest, ALostLinkIsReportedOnce) {
     EXPECT_EQ(view->GetKTVCommand().GetQueueCount(), 0);
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0], std::make_pair(QString("Connection failure!"), 2000));
+}
+
+TEST_F(ViewConnectTest, EveryCloseLeavesTheBarAtZeroAndThePresetNameBlank) {
+    auto* nameEdit = qobject_cast<QLineEdit*>(GetDlgItem(view.get(), 1002));
+    ASSERT_NE(nameEdit, nullptr);
+    onSubnet = true; // the network device answers
+    struct Case {
+        const char* name;
+        std::function<bool()> open;
+    };
+    const Case cases[] = {
+        {"USB", [&] { return Connect(Transport::Hid); }},
+        {"network", [&] { return Connect(Transport::Tcp); }},
+        {"serial",
+         [&] {
+             g_nLinkType = kLinkSerial;
+             view->SetConnected(1);
+             return true;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.open());
+        view->ProgressBar().SetRange(0, 100);
+        view->ProgressBar().SetPos(40);
+        view->PresetNameButton().SetWindowText(QStringLiteral("Stage"));
+        nameEdit->setText(QStringLiteral("Stage"));
+        view->DisconnectDevice();
+        EXPECT_EQ(view->IsConnected(), 0);
+        EXPECT_EQ(view->ProgressBar().GetPos(), 0);
+        EXPECT_TRUE(view->PresetNameButton().GetWindowText().isEmpty());
+        EXPECT_TRUE(nameEdit->text().isEmpty());
+        EXPECT_EQ(g_bAutoSend.load(), 0);
+        EXPECT_EQ(g_nLinkType.load(), kLinkNone);
+    }
 }
 
 TEST_F(ViewConnectTest, AReachableDeviceIsConnectedOverTheNetwork) {

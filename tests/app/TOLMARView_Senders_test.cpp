@@ -169,6 +169,8 @@ TEST_F(SendersTest, TheWholeMachineWriteNumbers118RecordsInMarkedSlots) {
     EXPECT_EQ(Bar().GetLower(), 0);
     EXPECT_EQ(Bar().GetUpper(), 118);
     EXPECT_EQ(Bar().GetPos(), 0);
+    EXPECT_EQ(view->ProgressBar().GetUpper(), 118); // the view's own bar too
+    EXPECT_EQ(view->ProgressBar().GetPos(), 0);
     EXPECT_EQ(g_bTransfer, 1);
     EXPECT_EQ(g_bChangedSinceRecall, 0);
 }
@@ -192,6 +194,7 @@ TEST_F(SendersTest, TheWholeMachineReadAsksForTheFileThenNumbers96StoredReads) {
         EXPECT_EQ(q[i].lastRead, i == 95 ? 1 : 0);
     }
     EXPECT_EQ(Bar().GetUpper(), 96);
+    EXPECT_EQ(view->ProgressBar().GetUpper(), 96);
     EXPECT_EQ(presets.choices, 2);
 }
 
@@ -217,6 +220,7 @@ TEST_F(SendersTest, ASlotWriteEndsWithTheFinalCounterValue) {
         EXPECT_EQ(last.seq, c.upper);
         EXPECT_TRUE(IsMarker(q[q.size() - (c.fromModel ? 1 : 2)], 0, 2));
         EXPECT_EQ(Bar().GetUpper(), c.upper);
+        EXPECT_EQ(view->ProgressBar().GetUpper(), c.upper);
         EXPECT_EQ(g_byPresetNumber[0], 2);
     }
 }

@@ -7,11 +7,13 @@
 #include "UpdateLink.h"
 #include "UpdateProgress.h"
 #include "UpgradeDlg.h"
+#include "UsbDiscovery.h"
 #include "ViewLinkFixture.h"
 
 #include <QLineEdit>
 #include <algorithm>
 #include <chrono>
+#include <functional>
 
 // The firmware update as the main view runs it: its settings-menu command opens the update
 // dialog, which runs the whole update against the device emulator over the in-process HID port.
@@ -63,6 +65,66 @@ protected:
     QTemporaryDir dir;
     devsim::DevsimHidPort* port = nullptr;
     CUpgradeDlg::MenuId choice = CUpgradeDlg::ID_MENU_USB;
+};
+
+// What a failed update left behind, seen from the dialog's tip and the view.
+struct FailedUpdate {
+    std::vector<QString> boxes;
+    QString tip;
+    int firmwareMode = -1;
+    int connected = -1;
+    int linkType = -1;
+    bool thread = true;
+};
+
+// Runs an update whose failure `fail` brings about (after the update has started) with the link's
+// messages going to the view itself, and ends the dialog once the failure has been reported.
+class ViewUpdateFailureTest : public ViewUpdateTest {
+protected:
+    FailedUpdate Run(const std::function<void()>& fail) {
+        UpdateFilePath.Set(WriteFirmwareFile(dir, CombinedFile(DspImage(2), McuImage(48, 1))));
+        CWindowTarget toView(view.get());
+        SetViewTarget(&toView);
+        FailedUpdate out;
+        const QString failed = QStringLiteral("The firmware update failed");
+        ScopedModalAnswerer answer([&](const ModalRequest& request) {
+            if (request.IsMessageBox()) {
+                out.boxes.push_back(request.text);
+                return IDOK;
+            }
+            auto* dlg = dynamic_cast<CUpgradeDlg*>(request.dialog);
+            if (dlg == nullptr) return IDCANCEL;
+            dlg->OnUpdateButton();
+            fail();
+            QWidget* tip = dlg->GetDlgItem(CUpgradeDlg::IDC_TIP);
+            EXPECT_TRUE(PumpUntil([&] { return ::GetWindowText(tip) == failed; }, 60s));
+            out.tip = ::GetWindowText(tip);
+            out.firmwareMode = g_nStatus[kStatusFirmwareMode];
+            out.connected = view->IsConnected();
+            out.linkType = g_nLinkType;
+            out.thread = view->GetCommLink().HasThread();
+            dlg->OnQuit();
+            return IDOK;
+        });
+        view->OnLinkMessage(WM_COMMAND, CTOLMARView::kCmdFirmwareUpdate, 0);
+        QCoreApplication::processEvents();
+        SetViewTarget(&recorder);
+        return out;
+    }
+    static int Count(const std::vector<QString>& boxes, const QString& text) {
+        return int(std::count(boxes.begin(), boxes.end(), text));
+    }
+    static void ExpectFailedAndClosed(const FailedUpdate& run) {
+        EXPECT_EQ(Count(run.boxes, QStringLiteral("The firmware update failed")), 1);
+        // Quit found no update running: it did not ask.
+        for (const QString& box : run.boxes)
+            EXPECT_FALSE(box.startsWith(QStringLiteral("Update is not completed")));
+        EXPECT_EQ(run.tip, QStringLiteral("The firmware update failed"));
+        EXPECT_EQ(run.firmwareMode, 0);
+        EXPECT_EQ(run.connected, 0);
+        EXPECT_EQ(run.linkType, kLinkNone);
+        EXPECT_FALSE(run.thread);
+    }
 };
 
 class ViewUpdateTransportTest : public ViewUpdateTest,
@@ -215,4 +277,31 @@ TEST_F(ViewUpdateTest, ABadFileStartsNothingAfterTheWorkingLinkClosed) {
     EXPECT_FALSE(view->GetCommLink().HasThread());
     EXPECT_EQ(g_nStatus[kStatusFirmwareMode], 0);
     EXPECT_EQ(device.State().restarts, 0);
+}
+
+TEST_F(ViewUpdateFailureTest, ADeviceThatRefusesTheImageEndsTheUpdateAsFailed) {
+    // Every DSP image packet is answered 'R'.
+    device.SetStandingFault(
+        devsim::Fault{devsim::FaultKind::Resend, 0, [](const devsim::Request& r) {
+                          return r.dataClass == 9 && r.channel == kIapDspData;
+                      }});
+    const FailedUpdate run = Run([] {});
+    ExpectFailedAndClosed(run);
+    EXPECT_EQ(device.State().endChecksum, -1);
+}
+
+TEST_F(ViewUpdateFailureTest, AnUnplugDuringTheUpdateEndsItAsFailed) {
+    // Each image packet is answered a little late, so that the unplug lands inside the image.
+    device.SetStandingFault(
+        devsim::Fault{devsim::FaultKind::Delay, 2, [](const devsim::Request& r) {
+                          return r.dataClass == 9 && r.channel == kIapDspData;
+                      }});
+    const FailedUpdate run = Run([&] {
+        EXPECT_TRUE(PumpUntil([&] { return GetUpdateProgressPos() > 10; }, 30s));
+        const QString path = view->GetUsbDiscovery().UsbPath();
+        port->Unplug();
+        view->OnDeviceChange(CTOLMARView::kDeviceRemoveComplete, path);
+    });
+    ExpectFailedAndClosed(run);
+    EXPECT_EQ(device.State().endChecksum, -1);
 }

@@ -56,6 +56,9 @@ public:
         g_bNetReady = 0;
     }
     void ShowConnectionFailure() override { ++connectionFailures; }
+    void StartCommThread() override { link.StartCommThread(); }
+    int StopCommThread(int forget) override { return link.StopCommThread(forget); }
+    int IsConnected() override { return link.IsConnected(); }
 
     // --- The update dialog's tip and bar -----------------------------------------------------
     void ShowTip(const QString& text) override {
