@@ -87,6 +87,12 @@ TEST_F(ViewEqTest, AllBandsBypassSendsTheCurrentOutputAndItsLinkedOutput) {
     }
     page->LoadChannel();
     ASSERT_TRUE(Connect(Transport::Hid));
+    // The device holds the bands at +3 dB as well.
+    device.Mutate([](devsim::DeviceState& state) {
+        for (int k : {1, 2})
+            for (int a = 0; a < 31; ++a)
+                WriteWord(&state.working[size_t(UnitOffset(kClassOutput, k, a) + 2)], 230 + 400);
+    });
     device.ClearRequests();
     ScopedModalAnswerer yes([](const ModalRequest&) { return IDYES; });
     page->OnAllBypass();
@@ -101,7 +107,12 @@ TEST_F(ViewEqTest, AllBandsBypassSendsTheCurrentOutputAndItsLinkedOutput) {
         EXPECT_NE(writes[size_t(3 * k + 1)].second, general) << k; // the whole block
         EXPECT_EQ(writes[size_t(3 * k + 2)], std::make_pair(channels[k], general)) << k;
     }
-    // The device holds the bypassed bands of both outputs.
+    // The device holds the bypassed bands of both outputs: each at 0 dB.
+    const auto working = device.State().working;
+    for (int k : {1, 2})
+        for (int a = 0; a < 31; ++a)
+            EXPECT_EQ(ReadWord(&working[size_t(UnitOffset(kClassOutput, k, a) + 2)]), 200 + 400)
+                << k << " " << a;
     EXPECT_EQ(Out(2).UpdateEqBypass(), 1);
 }
 

@@ -539,12 +539,18 @@ TEST_F(MainViewTest, EnterAndEscapeTakeTheFocusToTheViewAndTabThenReachesTheFirs
         QCoreApplication::sendEvent(&view, &press);
         EXPECT_EQ(QApplication::focusWidget(), &view) << key;
     }
-    // Tab on the output page: its first band field, by the page's EQ mode.
-    QTest::keyClick(&view, Qt::Key_Tab);
-    QCoreApplication::processEvents(); // the page moves the focus by a posted message
-    QWidget* first = QApplication::focusWidget();
-    ASSERT_NE(first, nullptr);
-    EXPECT_TRUE(GetDlgCtrlID(first) == 5000 || GetDlgCtrlID(first) == 5200) << GetDlgCtrlID(first);
+    // Tab on the output page: its first band field, the gain field in graphic mode and the
+    // frequency field in parametric mode.
+    for (const auto& [graphic, id] : {std::pair{1, 5000}, std::pair{0, 5200}}) {
+        view.GetData()->GetOutData(CurrentOutput)->SetEqFixedFreq(graphic);
+        view.OutputPage().LoadChannel();
+        view.setFocus();
+        QTest::keyClick(&view, Qt::Key_Tab);
+        QCoreApplication::processEvents(); // the page moves the focus by a posted message
+        QWidget* first = QApplication::focusWidget();
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(GetDlgCtrlID(first), id) << graphic;
+    }
     // Tab on another page moves nothing.
     view.ShowPage(0, 1);
     view.setFocus();
