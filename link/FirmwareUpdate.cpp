@@ -57,6 +57,10 @@ int CFirmwareUpdate::LoadUpdateFile() {
         UpdateFilePath.Set(QString());
         return Refuse();
     }
+    return LoadUpdateFrom(file);
+}
+
+int CFirmwareUpdate::LoadUpdateFrom(QIODevice& file) {
     ResetRun();
     if (!ReadImages(file)) return Refuse();
     return 1;

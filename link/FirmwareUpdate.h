@@ -58,6 +58,8 @@ public:
     // 1 on success; 0 when the file cannot be used, after the box "Update file error!" (the path
     // is cleared when the file cannot be opened).
     int LoadUpdateFile();
+    // The same for an update file already open for reading (its size and positions are used).
+    int LoadUpdateFrom(QIODevice& file);
 
     // Appends the next packet or packets to the send queue; the caller calls it when the queue is
     // empty. Nothing is queued once both sequences are done.
