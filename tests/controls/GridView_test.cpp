@@ -120,6 +120,7 @@ TEST_F(PresetGrid, RightPressSelectsTheRowAndOpensTheMenu) {
         EXPECT_TRUE(grid.IsCellSelected(3, 1));
         EXPECT_FALSE(grid.IsCellSelected(1, 1));
         EXPECT_FALSE(grid.GetFocusCell().IsValid());
+        QTest::mouseRelease(Surface(), Qt::RightButton, {}, In(3, 1));
         QTest::mouseClick(Surface(), Qt::LeftButton, {}, In(1, 1));
     }
 }
@@ -140,6 +141,8 @@ TEST_F(PresetGrid, RightPressOnTheHeaderOrTheFocusCellKeepsTheSelection) {
     EXPECT_TRUE(grid.IsCellSelected(1, 1));
     EXPECT_EQ(grid.GetSelectedCount(), 1);
     EXPECT_TRUE(panel.Of(WM_COMMAND).empty());
+    // The button comes up again, so that no later test sees it held.
+    QTest::mouseRelease(Surface(), Qt::RightButton, {}, In(1, 1));
 }
 
 TEST_F(PresetGrid, DoubleClickNotifiesTheRow) {
