@@ -98,6 +98,11 @@ void CListCtrlPrint::OnBeginPrinting(QPainter* pDC, CPrintInfo* pInfo) {
     m_szFooter = cellOf(m_fontFooter, 0);
 
     std::vector<int>& pos = m_nColumnPositions;
+    // Nothing to lay out without the columns of a prepared run.
+    if (pos.empty()) {
+        pInfo->SetMaxPage(0);
+        return;
+    }
     for (size_t i = 1; i < pos.size(); ++i)
         pos[i] += pos[i - 1];
     QRect rc = ApplyMargins(pDC, pInfo->m_rectDraw);

@@ -244,7 +244,9 @@ TEST_F(DataViewTest, AnEmptyTableNeitherPrintsNorExports) {
 
 TEST_F(DataViewTest, PrintPutsTheTableOnPages) {
     auto dlg = Make();
-    const QString pdf = m_dir.filePath("table.pdf");
+    const QString pdf =
+        QDir(QCoreApplication::applicationDirPath()).filePath("parameter-table.pdf");
+    QFile::remove(pdf);
     ScopedModalAnswerer answer(PdfAnswerer(pdf));
     QTest::mouseClick(dlg->GetDlgItem(CDataViewDlg::IDC_PRINT), Qt::LeftButton);
     EXPECT_GT(PdfPageCount(pdf), 1);

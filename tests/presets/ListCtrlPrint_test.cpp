@@ -8,9 +8,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
-#include <QTemporaryDir>
 
 using namespace print_kit;
 
@@ -64,12 +64,21 @@ void FillList(CReportList& list, int rows) {
 
 class ListPrintTest : public ::testing::Test {
 protected:
-    QString Pdf(const QString& name) const { return m_dir.filePath(name); }
+    // PDF files go to the build folder, named after the test.
+    static QString Pdf(const QString& name) {
+        const QString test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        return QDir(QCoreApplication::applicationDirPath())
+            .filePath(QString("list-print-%1-%2").arg(test, name));
+    }
+    static QString FreshPdf(const QString& name) {
+        QFile::remove(Pdf(name));
+        return Pdf(name);
+    }
 
     // Prints the list to a PDF file; the pages printed.
     std::vector<unsigned> PrintPdf(RecordingJob& job, const QString& name,
                                    QPageSize paper = QPageSize(QPageSize::A4)) {
-        ScopedModalAnswerer answer(PdfAnswerer(Pdf(name), paper));
+        ScopedModalAnswerer answer(PdfAnswerer(FreshPdf(name), paper));
         EXPECT_TRUE(job.Print());
         return job.pages;
     }
@@ -80,7 +89,6 @@ protected:
         return job.RowsPerPage();
     }
 
-    QTemporaryDir m_dir;
     CReportList m_list;
 };
 
@@ -197,7 +205,7 @@ TEST_F(ListPrintTest, NothingIsPrintedWithoutRowsOrAfterACancelledDialog) {
     FillList(m_list, 0);
     RecordingJob empty(&m_list);
     {
-        ScopedModalAnswerer answer(PdfAnswerer(Pdf("empty.pdf")));
+        ScopedModalAnswerer answer(PdfAnswerer(FreshPdf("empty.pdf")));
         EXPECT_FALSE(empty.Print());
         EXPECT_TRUE(answer.Requests().empty()); // no print dialog
     }
@@ -209,14 +217,14 @@ TEST_F(ListPrintTest, NothingIsPrintedWithoutRowsOrAfterACancelledDialog) {
         SCOPED_TRACE(cancel);
         RecordingJob job(&m_list);
         ScopedModalAnswerer answer(
-            PdfAnswerer(Pdf("cancel.pdf"), QPageSize(QPageSize::A4), cancel));
+            PdfAnswerer(FreshPdf("cancel.pdf"), QPageSize(QPageSize::A4), cancel));
         EXPECT_FALSE(job.Print());
         EXPECT_TRUE(job.pages.empty());
         EXPECT_FALSE(QFileInfo::exists(Pdf("cancel.pdf")));
     }
     // The output file dialog proposes the PDF form of the output file.
     QString title, proposed;
-    const ModalAnswerer pdf = PdfAnswerer(Pdf("named.pdf"));
+    const ModalAnswerer pdf = PdfAnswerer(FreshPdf("named.pdf"));
     ScopedModalAnswerer answer([&](const ModalRequest& request) {
         if (auto* file = qobject_cast<QFileDialog*>(request.dialog)) {
             title = file->windowTitle();
@@ -235,7 +243,7 @@ TEST_F(ListPrintTest, APageTooSmallForTwoRowsIsRefusedBeforePrinting) {
     FillList(m_list, 20);
     RecordingJob job(&m_list);
     ScopedModalAnswerer answer(
-        PdfAnswerer(Pdf("tiny.pdf"), QPageSize(QSizeF(40, 40), QPageSize::Millimeter)));
+        PdfAnswerer(FreshPdf("tiny.pdf"), QPageSize(QSizeF(40, 40), QPageSize::Millimeter)));
     EXPECT_FALSE(job.Print());
     EXPECT_LE(job.RowsPerPage(), 0);
     EXPECT_TRUE(job.pages.empty());
@@ -252,7 +260,7 @@ TEST_F(ListPrintTest, AQuitRequestBetweenPagesAbortsTheJob) {
     qApp->installEventFilter(&eat);
     RecordingJob job(&m_list);
     job.quitOnFirstPage = true;
-    ScopedModalAnswerer answer(PdfAnswerer(Pdf("quit.pdf")));
+    ScopedModalAnswerer answer(PdfAnswerer(FreshPdf("quit.pdf")));
     EXPECT_FALSE(job.Print());
     qApp->removeEventFilter(&eat);
     EXPECT_EQ(job.pages, (std::vector<unsigned>{1}));
