@@ -129,6 +129,20 @@ TEST_F(ListPrintTest, ARangeEndingBeforeItsStartPrintsDescending) {
     EXPECT_EQ(PrintPdf(clamped, "clamped.pdf"), (std::vector<unsigned>{2, 3}));
 }
 
+TEST_F(ListPrintTest, AJobWithAnOpenPageCountPrintsItsFirstPage) {
+    struct OpenJob : CPrinterJob {
+        void OnBeginPrinting(QPainter*, CPrintInfo* info) override {
+            info->SetMaxPage(kOpenPageCount);
+        }
+        void OnPrint(QPainter*, CPrintInfo* info) override { pages.push_back(info->m_nCurPage); }
+        std::vector<unsigned> pages;
+    } job;
+    ScopedModalAnswerer answer(PdfAnswerer(FreshPdf("open.pdf")));
+    EXPECT_TRUE(job.Print());
+    EXPECT_EQ(job.pages, std::vector<unsigned>{1});
+    EXPECT_EQ(PdfPageCount(Pdf("open.pdf")), 1);
+}
+
 TEST_F(ListPrintTest, ColumnsKeepTheirRelativeWidthsOnEveryPaper) {
     FillList(m_list, 5);
     std::vector<int> widths;
