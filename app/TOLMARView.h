@@ -217,7 +217,6 @@ public:
     void ReadLockStateFromImage() {}
     void ApplyOutputLinkState() {}
     void UpdateOutput2Switch() {}
-    void SelectInputSource(int /*store*/) {}
     void LoadDefaultDataFile() {}
     void WriteWholeMachineFile() {}
     // The view's panels after device data arrived; filled in with the panels.
@@ -225,6 +224,8 @@ public:
     // output page's load was refused.
     bool RefreshPanelsFromData();
     void ShowDataPanels(int /*locked*/) {}
+    // The loaders call it after a load; nothing is left to refresh.
+    void RefreshAfterDataLoad() {}
     // Each strip of outputs first..last reads its output's speaker position again.
     void UpdateSpeakerCaptions(int first, int last);
     void UndoLeftRightLink() {}
@@ -364,6 +365,59 @@ public:
     QMenu& SettingsMenu() { return m_menuSettings; }
     QMenu& ConnectionMenu() { return m_menuConnect; }
     CComBoxBtn& BootSourceList() { return m_cmbBootSource; }
+    // A change of the system's settings: flags 0x2F (the work area) or 0 give the main window its
+    // title again.
+    static constexpr UINT kSettingWorkArea = 0x2F;
+    void OnSettingChange(UINT flags);
+
+    // --- Panel messages (TOLMARView_Panels.cpp) ----------------------------------------------
+    static constexpr UINT kMsgStripOnOff = 1226;       // output page: (output, on)
+    static constexpr UINT kMsgSelectOutput = 1227;     // strip's channel button: (output)
+    static constexpr UINT kMsgStripGain = 1230;        // output page: (output, gain word)
+    static constexpr UINT kMsgStripPolarity = 1231;    // (output, polarity); nothing posts it
+    static constexpr UINT kMsgStripSpeakerType = 1249; // strip's position menu: (output, type)
+    static constexpr UINT kMsgDefaultMix = 1250;       // (output, speaker position)
+    static constexpr UINT kMsgShowPanel = 9050;        // (0, mixer); nothing posts it
+    static constexpr UINT kCmdPanelToggle = 2823;      // output page / mixer
+    // The messages and commands of the panels; false for any other.
+    bool OnPanelMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    void OnStripOnOff(int n, int on);
+    // Makes output n current: its group is marked on the strips, its icon lit, the page and the
+    // mixer show it.
+    void OnSelectOutput(int n);
+    // Output n's gain word := g; the other outputs of its group move by the same amount.
+    void OnStripGainChanged(int n, int g);
+    void OnStripSpeakerType(int n, int t);
+    void OnDefaultMix(int n, int position);
+    // Message 9055: the change's input (1..16) routed or not on the strip of its output.
+    void OnStripInputRouted(WPARAM change, LPARAM state);
+    // Message 9048: the master level of the current source from the gain strip.
+    void OnGainStripChanged();
+    // Message 1324: the end of the network module's factory default.
+    void OnLinkNote(LPARAM result);
+    void OnPanelToggle();
+    // Shows the lock picture while the data is locked, else the mixer (mixer != 0) or the output
+    // page.
+    void ShowMainPanel(int ignored, int mixer);
+    // The select buttons of the strips of a group share one check; the others show n's gain.
+    void SyncLinkedStripButtons(int n, int group);
+    void DeselectLinkedOutputs(int n);
+    void SelectLinkedOutputs(int n);
+    // Music input k's bands back to their centre frequencies (the block is sent when connected).
+    void ResetInputEqFreqs(int k);
+
+    // --- Input source (TOLMARView_Source.cpp) --------------------------------------------------
+    // Shows source `code` in the list, the gain strip and the mixer; with store 1 it becomes the
+    // current source and is sent.
+    void SelectInputSource(int code, int store);
+    // Message 1826 of the source lists: 2820 the source, 1310 the boot default source.
+    void OnDropListSelect(int listId);
+    // Sound-field group buttons 2066..2069 (group 0..3).
+    void OnSoundFieldButton(int group);
+    // Unused: output i's value of the current sound-field group, and the group's first six.
+    void SetSoundFieldValue(int i, int value);
+    void ReadSoundFieldValues();
+    static int CurrentSourceCode();
 
 private:
     struct LinkParts;
@@ -424,6 +478,9 @@ private:
     // command of the view.
     void PopUpBelowButton(QMenu& menu, int buttonId);
     void ApplyMenuTexts(int language);
+    // Step of the language switch: the output strips' backgrounds, link pictures and captions.
+    void ApplyStripLanguage(int language);
+    void WatchWorkArea();
     static int BootDefaultSource();
     // The view's own skin button of a control id (not one of a hosted page's), or null.
     CBitButton* SkinButton(int id);
@@ -508,11 +565,11 @@ private:
     int m_bThreadAlive = 0;
     int m_bThreadRunning = 1;
     int m_bDragging = 0;
-    uint8_t m_bySavedSystemByte = 0;       // byte 6 of system_data while the hold-off write runs
-    [[maybe_unused]] int m_nGainDelta = 0; // gain difference applied to a link group
-    int m_nSavedOn = 0; // an input's or output's on value while it is resent muted
-    [[maybe_unused]] int m_nSoundFieldValue = 0; // scratch of the sound-field table routines
-    int m_nCurPage = 1;                          // the output page at start
+    uint8_t m_bySavedSystemByte = 0; // byte 6 of system_data while the hold-off write runs
+    int m_nGainDelta = 0;            // gain difference applied to a link group
+    int m_nSavedOn = 0;              // an input's or output's on value while it is resent muted
+    std::array<int, 6> m_nSoundFieldValues{}; // scratch of the sound-field table routines
+    int m_nCurPage = 1;                       // the output page at start
     QString m_szCurDir;
     std::array<QString, kFolderCount> m_szFolders;
     CMachinePresetServices* m_pPresets = nullptr;

@@ -182,6 +182,7 @@ void CTOLMARView::CreateControls() {
     CreateDisplayDlg();
     // 16. Menus.
     CreateMenus();
+    WatchWorkArea();
     // 17.
     update();
 }

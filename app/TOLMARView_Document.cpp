@@ -60,7 +60,7 @@ void CTOLMARView::OnInitialUpdate() {
     SwitchLanguage(0);
     ReleaseSoundFieldButton(0, 0);
     ShowPage(0, 0);
-    SelectInputSource(0);
+    SelectInputSource(CurrentSourceCode(), 0);
     RegisterHidNotification();
     // 18. No communication thread yet.
     m_bThreadAlive = 0;

@@ -2,6 +2,7 @@
 
 #include "Language.h"
 #include "LinkState.h"
+#include "LinkTable.h"
 #include "MainFrm.h"
 #include "ModelLock.h"
 #include "ParamImage.h"
@@ -10,7 +11,9 @@
 #include "Texts.h"
 #include "ViewMenus.h"
 
+#include <QGuiApplication>
 #include <QLocale>
+#include <QScreen>
 
 #include <array>
 
@@ -116,32 +119,48 @@ void CTOLMARView::ApplyLanguage() {
 
     SetFaces(m_btnPresetMenu, kPresetMenuFaces, language);
     SetFaces(m_btnSettingsMenu, kSettingsMenuFaces, language);
-    const bool connected = g_bAutoSend.load() != 0;
+    // The connect button and the indicator follow the connection (as the link's own updates do),
+    // not the read-back flag that every read-back clears for a while.
+    const bool connected = m_bConnected != 0;
     SetFaces(m_btnConnect, connected ? kConnectedFaces : kIdleFaces, language);
     m_linkIndicator.SetCaption(
         QString::fromUtf8(connected ? (language == 1 ? "已连接设备" : "Connected device")
                                     : (language == 1 ? "未连接设备" : "Not connected devices")));
     ApplyMenuTexts(language);
 
-    if (connected && g_byPresetNumber[0] == 0) {
+    if (g_bAutoSend.load() != 0 && g_byPresetNumber[0] == 0) {
         const QString custom = QString::fromUtf8("自定义");
         const QString text = m_btnPresetName.GetWindowText();
         if (language == 1 && text == QLatin1String("Custom")) m_btnPresetName.SetWindowText(custom);
         if (language == 0 && text == custom) m_btnPresetName.SetWindowText("Custom");
     }
 
-    m_gainStrip.SetBackgroundBitmap(language == 1 ? 739 : 1153);
-    for (COutRoute_Dlg& strip : m_strips) {
-        strip.SetBackgroundBitmap(language == 1 ? 1151 : 1152);
-        strip.SetLanguage(language);
-        strip.UpdateSpeakerCaption();
-    }
+    // The gain strip first in Chinese, last in English.
+    if (language == 1) m_gainStrip.SetBackgroundBitmap(739);
+    ApplyStripLanguage(language);
+    if (language != 1) m_gainStrip.SetBackgroundBitmap(1153);
     FillBootSourceList(BootDefaultSource(), 0);
     SaveDspMcuSettings();
     m_outputPage.ApplyLanguage();
     m_mixer.ApplyLanguageToMarkers();
     m_gainStrip.Field().RefreshOffText();
     m_gainStrip.OnLanguageChanged();
+}
+
+void CTOLMARView::ApplyStripLanguage(int language) {
+    const UINT back = language == 1 ? 1151 : 1152;
+    const UINT link = language == 1 ? 1018 : 1019;
+    for (int i = 0; i < kOutputs; ++i) {
+        COutRoute_Dlg& strip = m_strips[size_t(i)];
+        strip.SetBackgroundBitmap(back);
+        strip.LinkButton().SetBitmaps(link, link, link, link, link, link);
+        // A linked output's button shows its group's picture while checked.
+        const int group = OutputLinkTable.group[i].load();
+        const UINT picture = group == 0 ? link : strip.GroupPicture(group, language);
+        strip.LinkButton().SetCheckedBitmaps(picture != 0 ? picture : link);
+        strip.SetLanguage(language);
+        strip.UpdateSpeakerCaption();
+    }
 }
 
 void CTOLMARView::ApplyMenuTexts(int language) {
@@ -164,6 +183,19 @@ void CTOLMARView::FillBootSourceList(int /*value*/, int /*unused*/) {
         m_cmbBootSource.AddString(QString::fromUtf8(name));
     const int stored = BootDefaultSource();
     m_cmbBootSource.SetCurSel(stored >= 0 && stored < 4 ? kSourceEntry[stored] : kBootSourceOff);
+}
+
+void CTOLMARView::WatchWorkArea() {
+    // Qt reports no setting changes; the screen's work area is the one the view acts on.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        connect(screen, &QScreen::availableGeometryChanged, this,
+                [this] { OnSettingChange(kSettingWorkArea); });
+}
+
+void CTOLMARView::OnSettingChange(UINT flags) {
+    if (flags != kSettingWorkArea && flags != 0) return;
+    ApplyWindowTitle();
+    if (QWidget* mainWindow = window()) mainWindow->update();
 }
 
 void CTOLMARView::ApplyWindowTitle() {

@@ -166,7 +166,7 @@ void CTOLMARView::OnSlotRead(int slot) {
     g_bChangedSinceRecall = 0;
     RefreshPanelsFromData();
     ApplyOutputLinkState();
-    SelectInputSource(0);
+    SelectInputSource(CurrentSourceCode(), 0);
     ShowCurrentPresetName();
     g_bAutoSend = 1;
     g_bTransfer = 0;
@@ -205,7 +205,7 @@ void CTOLMARView::OnSpeakerTypes(int all) {
         UndoLeftRightLink();
     }
     g_nInputSource = pc_source_set[0];
-    SelectInputSource(0);
+    SelectInputSource(CurrentSourceCode(), 0);
     // The current preset's name, queued as the parser's reply handling queues it.
     GetKTVCommand().AddToQueue(BuildCommandFrame(0, 0));
 }
@@ -232,6 +232,6 @@ void CTOLMARView::OnDeviceStatus() {
             }
         }
     }
-    if (sourceChanged) SelectInputSource(0);
+    if (sourceChanged) SelectInputSource(CurrentSourceCode(), 0);
     if (levelsChanged) ShowSourceLevel();
 }

@@ -143,6 +143,8 @@ public:
     QString GetName() const { return m_strName; }
     // 0 while muted, else the gain word.
     int GetGain() const { return m_bMuted ? 0 : m_nGain; }
+    // The stored gain word, muted or not.
+    int GetGainWord() const { return m_nGain; }
     int IsMuted() const { return m_bMuted; }
     int GetDelay() const { return m_nDelay; }
     int GetOn() const { return m_byOn; }
