@@ -9,6 +9,7 @@
 #include "GradientProgressCtrl.h"
 #include "InPutDlg.h"
 #include "JsonPreset.h"
+#include "MachinePresetOwner.h"
 #include "MixInPutCom.h"
 #include "MsgBox.h"
 #include "OutRoute_Dlg.h"
@@ -69,7 +70,8 @@ struct FirmwareTimings;
 class CTOLMARView : public CWnd<QWidget>,
                     public COutputOwner,
                     public CGainOwner,
-                    public CMixerOwner {
+                    public CMixerOwner,
+                    public CMachinePresetOwner {
 public:
     // The folder slots of the file dialogs, in the order of m_szFolders. The registry operations
     // name a slot by its kind, slot + 1.
@@ -146,7 +148,7 @@ public:
     CCommLink& GetCommLink();
     CNet_Socket& GetNetSocket();
     HidPort& GetHidPort();
-    int IsConnected() const { return m_bConnected; }
+    int IsConnected() const override { return m_bConnected; }
     void SetConnected(int connected) { m_bConnected = connected; }
     int GetSeqCount() const { return m_nSeqCount; }
     void SetSeqCount(int count) { m_nSeqCount = count; }
@@ -156,7 +158,7 @@ public:
     int ChooseWholeMachineFileCmd();
     // The progress window, created hidden with the view's windows; nullptr before.
     void CreateDisplayDlg();
-    CDisplayDlg* GetDisplayDlg() const;
+    CDisplayDlg* GetDisplayDlg() const override;
     void StartHoldOff() override;
 
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
@@ -260,26 +262,42 @@ public:
     void ResetOutputEqFreqs(int n);
 
     // --- Command senders and whole-data transfer (TOLMARView_Senders.cpp) --------------------
-    void SendCommand(int code, int argument);
+    void SendCommand(int code, int argument) override;
     void SetHoldOff(int restore);
     void SendOutputTypes(int n, int mode) override;
-    void SendPresetSelect(int slot);
+    void SendPresetSelect(int slot) override;
     void SetSystemDataPending(int flag) override;
     void SetSourceSetPending(int flag);
     void NoOpSetting() {}
     void ShowConnectionFailure();
     void ShowUsbConnectionFailure();
     void RequestSystemData(int full);
-    void RequestSlotChannels(int slot, int flag);
+    void RequestSlotChannels(int slot, int flag) override;
     int ReadWholeMachineFromDevice();
     void SendWholeMachine();
-    void SendCurrentToSlot(int slot, int fromModel);
+    void SendCurrentToSlot(int slot, int fromModel) override;
     void SendOutputChannelLocked(int n) override;
     void SendOutputChannel(int n) override;
     void SendInputChannelMuted(int n);
     void SendOutputGeneralMuted(int n);
     void ResetProgressRange();
     int BrowseUpdateFile();
+
+    // --- Machine presets (TOLMARView_MachinePresets.cpp) --------------------------------------
+    // Commands 4703 (the picker in call mode), 4704 (store mode) and 720..722 (the manager in
+    // mode 0, 1, 2); false for any other command.
+    bool OnMachinePresetCommand(UINT id);
+    void OnMachinePresetCall();
+    void OnMachinePresetSave();
+    void RunMachinePresetPicker(int mode);
+    void RunMachinePresetManager(int mode);
+    QString SaveMachinePreset(int mode, int slot) override;
+    int DeleteMachinePreset(const QString& name, int slot) override;
+    // The current preset name (bytes 0..15 of the current image, trimmed) on the preset-name
+    // button, checked when it is not empty, and in edit 1002.
+    void ShowPresetName() override;
+    // The connect button's command; the connected flag afterwards.
+    int ToggleConnection() override;
 
     // --- Firmware update (TOLMARView_Update.cpp) ---------------------------------------------
     static constexpr UINT kCmdFirmwareUpdate = 727; // "Firmware Update" of the settings menu
@@ -352,7 +370,7 @@ public:
 
     // --- Language (TOLMARView_Language.cpp) ----------------------------------------------------
     // toggle non-zero flips the language flag first; then ApplyLanguage and a repaint.
-    void SwitchLanguage(int toggle);
+    void SwitchLanguage(int toggle) override;
     // The faces, texts and visibility of the view's own controls in the current language.
     void ApplyLanguage();
     // The main window's title becomes the model name.
