@@ -3,6 +3,7 @@
 #include "AfxMessageBox.h"
 #include "ChEnEdit.h"
 #include "DataDefine.h"
+#include "DrawingObjects.h"
 #include "LinkState.h"
 #include "MachinePresets.h"
 
@@ -48,6 +49,10 @@ CSaveDlg::CSaveDlg(QWidget* parent) : CDialog(SaveTemplate(), parent) {
 }
 
 bool CSaveDlg::OnInitDialog() {
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, kDialogBackColor);
+    setPalette(palette);
+    setAutoFillBackground(true);
     m_pOk = qobject_cast<QPushButton*>(GetDlgItem(IDOK));
     m_pCancel = qobject_cast<QPushButton*>(GetDlgItem(IDCANCEL));
     m_pEdit->setValidator(new CNameBytesValidator(m_pEdit));
