@@ -13,6 +13,7 @@
 
 #include <QKeyEvent>
 #include <QPushButton>
+#include <algorithm>
 
 namespace {
 
@@ -92,6 +93,8 @@ void CProgramDlg::SetUpGrid() {
     grid.SetFixedRowCount(1);
     grid.SetFixedColumnCount(1);
     grid.SetColumnWidth(1, kNameColumnWidth);
+    // The number column takes what the name column leaves.
+    grid.SetColumnWidth(0, std::max(grid.width() - kNameColumnWidth - 4, 40));
     for (int row = 0; row < kGridRows; ++row)
         for (int col = 0; col < 2; ++col)
             grid.SetItemFormat(row, col, kCellFormat);
