@@ -1,0 +1,146 @@
+#include "ViewLinkFixture.h"
+
+#include "AfxMessageBox.h"
+#include "BitButton.h"
+#include "ChEnEdit.h"
+#include "LoadSaveDlg.h"
+#include "ModalSeam.h"
+#include "SaveDlg.h"
+#include "WaitUntil.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <algorithm>
+#include <cstring>
+
+// The machine-preset picker on the main view, with the communication thread running against the
+// device emulator: what a call and a store send and what the emulator then holds.
+
+namespace {
+
+using devsim::Request;
+
+class MachinePresetLinkTest : public ViewLinkTest {
+protected:
+    void SetUp() override {
+        ViewLinkTest::SetUp();
+        ASSERT_TRUE(Connect(Transport::Tcp));
+        g_bAutoSend = 1;
+    }
+    bool WaitForMessage(UINT msg) {
+        return WaitUntil(
+            [&] {
+                QCoreApplication::processEvents();
+                return recorder.Count(msg) >= 1;
+            },
+            std::chrono::milliseconds(10000));
+    }
+    // The view's part of the end of a transfer (its messages go to the recorder here), then the
+    // progress window's next tick enables the picker again.
+    bool EndTransferAndWaitEnabled(QWidget& picker) {
+        if (!WaitForMessage(kMsgTransferDone)) return false;
+        g_bTransfer = 0;
+        return WaitUntil([&] {
+            QCoreApplication::processEvents();
+            return picker.isEnabled();
+        });
+    }
+    // Runs the picker of command 4703 or 4704; `act` works in it while it is open.
+    void RunPicker(UINT command, const std::function<void(CLoadSaveDlg&)>& act,
+                   const QString& typed = {}) {
+        ScopedModalAnswerer seam([&](const ModalRequest& r) {
+            if (auto* name = dynamic_cast<CSaveDlg*>(r.dialog)) {
+                name->NameEdit().setText(typed);
+                QTest::mouseClick(name->GetDlgItem(IDOK), Qt::LeftButton);
+                return IDOK;
+            }
+            auto* picker = dynamic_cast<CLoadSaveDlg*>(r.dialog);
+            if (!picker) {
+                boxes << r.text;
+                return IDOK;
+            }
+            EXPECT_EQ(g_pMachinePresetDlg, picker);
+            presets.dialog = g_pMachinePresetDlg;
+            act(*picker);
+            return IDOK;
+        });
+        view->OnMessage(WM_COMMAND, command, 0);
+        presets.dialog = nullptr;
+        EXPECT_EQ(g_pMachinePresetDlg, nullptr);
+    }
+    QStringList boxes;
+};
+
+} // namespace
+
+TEST_F(MachinePresetLinkTest, CallingSlotThreeReadsItWhileThePickerWaitsDisabled) {
+    RunPicker(4703, [&](CLoadSaveDlg& picker) {
+        EXPECT_EQ(picker.GetMode(), 1);
+        QTest::mouseClick(&picker.SlotButton(3), Qt::LeftButton);
+        EXPECT_FALSE(picker.isEnabled());
+        EXPECT_EQ(picker.SlotButton(3).GetCheck(), 1);
+        EXPECT_TRUE(EndTransferAndWaitEnabled(picker));
+        // Until the called data are in place (the auto-send flag set again) a click only tells.
+        QTest::mouseClick(&picker.SlotButton(1), Qt::LeftButton);
+        EXPECT_EQ(boxes, QStringList({"Not connected to device!"}));
+        EXPECT_EQ(picker.SlotButton(3).GetCheck(), 1);
+    });
+    const auto requests = device.Requests();
+    const auto reads = std::count_if(requests.begin(), requests.end(), [](const Request& r) {
+        return r.command == kCommandRead && r.dataClass != kClassSystem && r.slot == 3;
+    });
+    EXPECT_EQ(reads, 16);
+    EXPECT_EQ(g_byPresetNumber[0], 3);
+}
+
+TEST_F(MachinePresetLinkTest, StoringWritesTheCurrentDataAndNameIntoTheSlot) {
+    {
+        ModelGuard guard(ModelLock());
+        const int base = RecordBase(kClassOutput, 5);
+        for (int i = 0; i < 40; ++i)
+            g_byCurImage[base + i] = static_cast<uint8_t>(i * 7 + 1);
+    }
+    RunPicker(
+        4704,
+        [&](CLoadSaveDlg& picker) {
+            QTest::mouseClick(&picker.SlotButton(2), Qt::LeftButton);
+            EXPECT_EQ(picker.SlotButton(2).GetWindowText(), QStringLiteral("Club Mix"));
+            EXPECT_EQ(picker.SlotButton(2).GetCheck(), 1);
+            EXPECT_TRUE(EndTransferAndWaitEnabled(picker));
+        },
+        QStringLiteral("Club Mix"));
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_EQ(view->PresetNameButton().GetWindowText(), QStringLiteral("Club Mix"));
+    const auto state = device.State();
+    const auto& stored = state.stored[1];
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(stored.data()), 9),
+              QByteArray("Club Mix\0", 9));
+    ModelGuard guard(ModelLock());
+    const int from = RecordBase(kClassMusic, 0);
+    const int to = RecordBase(kClassOutput, kOutCount - 1) + kOutSize;
+    EXPECT_TRUE(std::equal(g_byCurImage + from, g_byCurImage + to, stored.begin() + from));
+    EXPECT_EQ(state.presetNumber, 2);
+}
+
+// Without the thread: what a delete queues.
+TEST_F(ViewLinkTest, DeletingTheCurrentPresetSendsTheEmptyNameAndNumberZero) {
+    ASSERT_TRUE(OpenLink(Transport::Tcp));
+    g_bAutoSend = 1;
+    g_byPresetNumber[0] = 4;
+    std::memcpy(PresetImage(4), "Four", 4);
+    std::memcpy(PresetImage(2), "Two", 3);
+    ScopedModalAnswerer seam([](const ModalRequest&) { return IDYES; });
+    EXPECT_EQ(view->DeleteMachinePreset(QStringLiteral("Four"), 4), 1);
+    auto q = TakeQueue();
+    ASSERT_EQ(q.size(), 2u);
+    EXPECT_TRUE(q[0].IsItem(kCommandWrite, kItemName, 4));
+    EXPECT_EQ(q[0].Payload(0), 0);
+    EXPECT_TRUE(q[1].IsItem(kCommandWrite, kItemPresetNumber));
+    EXPECT_EQ(q[1].Payload(0), 0);
+    EXPECT_EQ(g_byPresetNumber[0], 0);
+    EXPECT_EQ(view->DeleteMachinePreset(QStringLiteral("Two"), 2), 1);
+    q = TakeQueue();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_TRUE(q[0].IsItem(kCommandWrite, kItemName, 2));
+    EXPECT_EQ(q[0].Payload(0), 0);
+}
