@@ -53,6 +53,8 @@ CLoadSaveDlg::CLoadSaveDlg(QWidget* parent) : CDialog(PickerTemplate(), parent) 
 }
 
 CLoadSaveDlg::~CLoadSaveDlg() {
+    // However the picker ends, the right clicks of buttons 2819..2824 stop with it.
+    g_nStatus[kStatusPickerOpen] = 0;
     if (g_pMachinePresetDlg == this) g_pMachinePresetDlg = nullptr;
 }
 

@@ -1,5 +1,6 @@
 #include "ViewLinkFixture.h"
 
+#include "AddSet_Dlg.h"
 #include "AfxMessageBox.h"
 #include "BitButton.h"
 #include "ChEnEdit.h"
@@ -90,6 +91,7 @@ TEST_F(MachinePresetLinkTest, CallingSlotThreeReadsItWhileThePickerWaitsDisabled
         return r.command == kCommandRead && r.dataClass != kClassSystem && r.slot == 3;
     });
     EXPECT_EQ(reads, 16);
+    ModelGuard guard(ModelLock());
     EXPECT_EQ(g_byPresetNumber[0], 3);
 }
 
@@ -143,4 +145,30 @@ TEST_F(ViewLinkTest, DeletingTheCurrentPresetSendsTheEmptyNameAndNumberZero) {
     ASSERT_EQ(q.size(), 1u);
     EXPECT_TRUE(q[0].IsItem(kCommandWrite, kItemName, 2));
     EXPECT_EQ(q[0].Payload(0), 0);
+}
+
+// The quick preset panel on the main view: a recall reads the device's preset, the language
+// button switches the view's faces too.
+TEST_F(MachinePresetLinkTest, TheQuickPanelRecallsThroughTheViewAndSwitchesItsLanguage) {
+    CAddSet_Dlg panel;
+    panel.SetOwner(view.get());
+    panel.Create();
+    panel.show();
+    QTest::mouseClick(&panel.Button(2823), Qt::LeftButton);
+    EXPECT_EQ(panel.Button(2823).GetCheck(), 1);
+    ASSERT_TRUE(WaitForMessage(kMsgTransferDone));
+    const auto requests = device.Requests();
+    EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
+                            [](const Request& r) {
+                                return r.command == kCommandRead && r.dataClass != kClassSystem &&
+                                       r.slot == 2;
+                            }),
+              16);
+    auto* call = dynamic_cast<CBitButton*>(GetDlgItem(view.get(), 4703));
+    ASSERT_NE(call, nullptr);
+    EXPECT_EQ(call->CurrentFaceId(), 1214u);
+    QTest::mouseClick(&panel.Button(2834), Qt::LeftButton);
+    QTest::mouseClick(&panel.Button(2835), Qt::LeftButton);
+    EXPECT_EQ(g_nLanguage, 1);
+    EXPECT_EQ(call->CurrentFaceId(), 1232u);
 }
