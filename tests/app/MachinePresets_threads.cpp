@@ -171,4 +171,7 @@ TEST_F(MachinePresetLinkTest, TheQuickPanelRecallsThroughTheViewAndSwitchesItsLa
     QTest::mouseClick(&panel.Button(2835), Qt::LeftButton);
     EXPECT_EQ(g_nLanguage, 1);
     EXPECT_EQ(call->CurrentFaceId(), 1232u);
+    // Back to English: the language's name is program-wide and outlives the test.
+    QTest::mouseClick(&panel.Button(2835), Qt::LeftButton);
+    EXPECT_EQ(call->CurrentFaceId(), 1214u);
 }
