@@ -65,7 +65,10 @@ protected:
             act(*picker);
             return IDOK;
         });
-        view->OnMessage(WM_COMMAND, command, 0);
+        // The view's skin button, as the user presses it.
+        QWidget* button = GetDlgItem(view.get(), int(command));
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
         presets.dialog = nullptr;
         EXPECT_EQ(g_pMachinePresetDlg, nullptr);
     }
