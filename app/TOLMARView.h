@@ -348,6 +348,8 @@ public:
     CBitButton& PresetNameButton() { return m_btnPresetName; }
     CComBoxBtn& SourceList() { return m_cmbSource; }
     CXPButton& ConnectButton() { return m_btnConnect; }
+    CBitButton& LockButton() { return m_btnLock; }
+    CBitButton& PanelToggleButton() { return m_btnPanelToggle; }
     CShow_Link& LinkIndicator() { return m_linkIndicator; }
     CLockDataDlg* GetLockDataDlg() const { return m_pLockDataDlg.get(); }
     CMsgBox& MsgBox() { return m_msgBox; }

@@ -1,0 +1,362 @@
+// The main view's handling of its panels' messages without a device: output selection through a
+// strip, the linked gain, the speaker position, the master level, the source lists, the switch
+// between output page and mixer, the language switch and the factory-default note over USB.
+
+#include "AppTestSupport.h"
+#include "GrabFile.h"
+#include "KTV_Data.h"
+#include "KTV_OutData.h"
+#include "LinkTable.h"
+#include "MessageBoxSeam.h"
+#include "ModelLock.h"
+#include "Net_Socket.h"
+#include "ParamImage.h"
+#include "SpeakerType.h"
+#include "TOLMARDoc.h"
+#include "TOLMARView.h"
+
+#include <QAction>
+#include <QCoreApplication>
+
+namespace {
+
+constexpr int kPanelsScanOrderWord = 35;
+constexpr int kPanelsBootMatchWord = 39;
+
+class PanelViewTest : public SettingsTest {
+protected:
+    void SetUp() override {
+        SettingsTest::SetUp();
+        InitAllData();
+        CurrentOutput = 0;
+        g_strDeviceIp.Set(QStringLiteral("127.0.0.1"));
+        for (auto& word : g_nStatus)
+            word = 0;
+        m_doc = std::make_unique<CTOLMARDoc>();
+        m_view = std::make_unique<CTOLMARView>();
+        m_view->SetDocument(m_doc.get());
+        m_view->resize(1278, 732);
+        m_view->show();
+        m_view->OnInitialUpdate();
+    }
+    void TearDown() override {
+        m_view.reset();
+        m_doc.reset();
+        for (int k = 0; k < kOutCount; ++k)
+            OutputLinkTable.group[k] = k;
+        CurrentOutput = 0;
+        g_bAutoSend = 0;
+        for (auto& word : g_nStatus)
+            word = 0;
+        ResetDeviceAddress();
+        SettingsTest::TearDown();
+    }
+    CTOLMARView& View() { return *m_view; }
+    CKTV_OutData& Out(int k) { return *m_view->GetData()->GetOutData(k); }
+    void Post(UINT msg, WPARAM w, LPARAM l = 0) {
+        ::PostMessage(m_view.get(), msg, w, l);
+        QCoreApplication::processEvents();
+    }
+    void Command(int id) { m_view->OnMessage(WM_COMMAND, WPARAM(id), 0); }
+    // The source list's choice, as the list reports it.
+    void PickSource(int entry) {
+        View().SourceList().SetCurSel(entry);
+        m_view->OnMessage(0x722, 2820, entry);
+    }
+
+    std::unique_ptr<CTOLMARDoc> m_doc;
+    std::unique_ptr<CTOLMARView> m_view;
+};
+
+} // namespace
+
+TEST_F(PanelViewTest, StripChannelButtonSelectsAnOutputAndItsGroup) {
+    OutputLinkTable.group[4] = 3;
+    // The current output again: nothing changes.
+    Post(CTOLMARView::kMsgSelectOutput, 0);
+    EXPECT_EQ(CurrentOutput.load(), 0);
+    EXPECT_TRUE(View().Strip(0).GetSelectCheck());
+    Post(CTOLMARView::kMsgSelectOutput, 3);
+    EXPECT_EQ(CurrentOutput.load(), 3);
+    for (int i = 0; i < CTOLMARView::kOutputs; ++i) {
+        EXPECT_EQ(View().Strip(i).GetSelectCheck() != 0, i == 3 || i == 4) << i;
+        EXPECT_EQ(View().Strip(i).IsSpeakerButtonSelected(), i == 3 || i == 4) << i;
+    }
+    COutputDlg& page = View().OutputPage();
+    EXPECT_EQ(page.SpeakerIcon(ChannelType(3)).GetCheck(), 1);
+    EXPECT_EQ(page.SpeakerIcon(ChannelType(4)).GetCheck(), 1);
+    EXPECT_EQ(page.SpeakerIcon(ChannelType(0)).GetCheck(), 0);
+    // The mixer's output follows (9056), an output outside 0..11 is ignored.
+    Post(CMixInPutCom::kMsgSelectOutput, 5);
+    Post(CMixInPutCom::kMsgSelectOutput, 12);
+    EXPECT_EQ(CurrentOutput.load(), 5);
+    EXPECT_FALSE(View().Strip(3).GetSelectCheck());
+    // 1226 and 1231 reach the output page's on and polarity of the named output.
+    const int polarity = Out(7).GetPolarity();
+    Post(CTOLMARView::kMsgStripOnOff, 7, 0);
+    Post(CTOLMARView::kMsgStripPolarity, 7, 1 - polarity);
+    EXPECT_EQ(Out(7).GetOn(), 0);
+    EXPECT_EQ(Out(7).GetPolarity(), 1 - polarity);
+    // 9055: the mixer's input marks on the strips; inputs outside 1..16 are ignored.
+    Post(CMixInPutCom::kMsgMixerLevel, PackMixChange({2, 16}), 1);
+    Post(CMixInPutCom::kMsgMixerLevel, PackMixChange({2, 17}), 1);
+    Post(CMixInPutCom::kMsgMixerLevel, PackMixChange({2, 0}), 1);
+    EXPECT_EQ(View().Strip(2).InputRouted(16), 1);
+}
+
+TEST_F(PanelViewTest, LinkedGainKeepsTheGroupsDifferences) {
+    struct GainCase {
+        int start1, start2; // gain words of outputs 1 and 2
+        bool loaded;        // the words came from a load (no strip ever saw them)
+        int set, expect1, expect2;
+    } const cases[] = {
+        {500, 480, false, 520, 520, 500},
+        {500, 590, false, 600, 600, 600}, // clamped
+        {300, 250, true, 320, 320, 270},
+        {100, 50, false, 0, 0, 0}, // clamped at 0; output 1 muted by a zero word
+    };
+    OutputLinkTable.group[2] = 1;
+    for (const GainCase& c : cases) {
+        SCOPED_TRACE(c.set);
+        Out(1).SetGain(c.start1);
+        Out(2).SetGain(c.start2);
+        if (c.loaded) {
+            // A load that changes both words: the difference is taken from them.
+            Post(CTOLMARView::kMsgStripGain, 1, c.start1 + 7);
+            Out(1).SetGain(c.start1);
+            Out(2).SetGain(c.start2);
+        }
+        Out(1).SetOn(0);
+        View().OutputPage().MuteButton().SetCheck(1);
+        Post(CTOLMARView::kMsgStripGain, 1, c.set);
+        EXPECT_EQ(Out(1).GetGainWord(), c.expect1);
+        EXPECT_EQ(Out(2).GetGainWord(), c.expect2);
+        EXPECT_EQ(Out(1).GetOn(), 1);
+        EXPECT_EQ(View().OutputPage().MuteButton().GetCheck(), 0);
+    }
+    // An unchanged value leaves the on state and the mute button.
+    Out(1).SetOn(0);
+    View().OutputPage().MuteButton().SetCheck(1);
+    Post(CTOLMARView::kMsgStripGain, 1, Out(1).GetGainWord());
+    EXPECT_EQ(Out(1).GetOn(), 0);
+    EXPECT_EQ(View().OutputPage().MuteButton().GetCheck(), 1);
+}
+
+TEST_F(PanelViewTest, SpeakerPositionFromTheStripMenu) {
+    COutputDlg& page = View().OutputPage();
+    for (int t : {13, 0}) {
+        SCOPED_TRACE(t);
+        const int old = ChannelType(10);
+        Post(CTOLMARView::kMsgStripSpeakerType, 10, t);
+        EXPECT_EQ(g_nStatus[kPanelsScanOrderWord].load(), t == 0 ? 1 : 0);
+        EXPECT_EQ(ChannelType(10), t);
+        {
+            ModelGuard guard(ModelLock());
+            EXPECT_EQ(system_spk_type[10], t);
+        }
+        EXPECT_EQ(Out(10).GetSpeakerType(), t);
+        if (IsSpeakerType(old) && old != 0) {
+            EXPECT_FALSE(page.SpeakerIcon(old).isVisibleTo(&page));
+        }
+        if (t != 0) {
+            EXPECT_TRUE(page.SpeakerIcon(t).isVisibleTo(&page));
+        }
+        EXPECT_EQ(View().Strip(10).SpeakerButton().GetWindowText(), SpeakerTypeCaption(t, 0));
+    }
+}
+
+TEST_F(PanelViewTest, MasterLevelFromTheGainStrip) {
+    struct LevelCase {
+        int source, value;
+        bool stores, sends;
+    } const cases[] = {{3, 40, true, true}, {5, 30, false, true}, {5, 0, false, false}};
+    for (const LevelCase& c : cases) {
+        SCOPED_TRACE(c.source);
+        {
+            ModelGuard guard(ModelLock());
+            pc_source_set[0] = uint8_t(c.source);
+            pc_source_set[5] = 10;
+            system_data[6] = 0;
+        }
+        View().GainStrip().MuteButton().SetCheck(1);
+        g_nStatus[40] = 0;
+        View().KillTimer(CTOLMARView::kHoldOffTimer);
+        View().GainStrip().SetValue(c.value);
+        Post(CGainDlg::kMsgValueChanged, 737, c.value);
+        ModelGuard guard(ModelLock());
+        EXPECT_EQ(pc_source_set[5], c.stores ? c.value : 10);
+        EXPECT_EQ(system_data[6], c.sends ? 1 : 0);
+        EXPECT_EQ(View().GainStrip().MuteButton().GetCheck(), c.sends ? 0 : 1);
+        EXPECT_EQ(g_nStatus[40].load(), 1); // the hold-off runs in every case
+    }
+}
+
+TEST_F(PanelViewTest, SourceListAndBootSourceMatch) {
+    {
+        ModelGuard guard(ModelLock());
+        pc_source_set[0] = 0;
+        pc_source_set[5] = 33;
+        pc_source_set[6] = 44;
+        system_play_type[4] = 3;
+    }
+    View().SelectInputSource(0, 0);
+    EXPECT_EQ(g_nStatus[kPanelsBootMatchWord].load(), 0);
+    // "AUX" (entry 2) from S/PDIF: code 3, the hold-off, the level of byte 5, the boot match.
+    PickSource(2);
+    EXPECT_EQ(CTOLMARView::CurrentSourceCode(), 3);
+    EXPECT_EQ(g_nInputSource.load(), 3);
+    EXPECT_EQ(g_nStatus[40].load(), 1);
+    EXPECT_EQ(View().GainStrip().GetValue(), 33);
+    EXPECT_EQ(g_nStatus[kPanelsBootMatchWord].load(), 1);
+    // The current entry again: no hold-off.
+    g_nStatus[40] = 0;
+    PickSource(2);
+    EXPECT_EQ(g_nStatus[40].load(), 0);
+    // A stored code 4 keeps the list's entry; the strip shows byte 6.
+    {
+        ModelGuard guard(ModelLock());
+        pc_source_set[0] = 4;
+    }
+    View().SelectInputSource(4, 0);
+    EXPECT_EQ(View().SourceList().GetCurSel(), 2);
+    EXPECT_EQ(View().GainStrip().GetValue(), 44);
+    // 255 ("off") never matches, even a stored source 255.
+    for (int source : {4, 255}) {
+        {
+            ModelGuard guard(ModelLock());
+            pc_source_set[0] = uint8_t(source);
+            system_play_type[4] = 255;
+        }
+        View().SelectInputSource(source, 0);
+        EXPECT_EQ(g_nStatus[kPanelsBootMatchWord].load(), source == 255 ? 1 : 0);
+        EXPECT_EQ(View().BootSourceList().GetCurSel(), 4);
+    }
+    // The hidden boot list: "Phone" (entry 1) stores code 2.
+    View().BootSourceList().SetCurSel(1);
+    View().OnMessage(0x722, 1310, 1);
+    ModelGuard guard(ModelLock());
+    EXPECT_EQ(system_play_type[4], 2);
+}
+
+TEST_F(PanelViewTest, PanelToggleAndTheLockPicture) {
+    Command(CTOLMARView::kCmdPanelToggle);
+    EXPECT_TRUE(View().Mixer().isVisibleTo(&View()));
+    EXPECT_FALSE(View().OutputPage().isVisibleTo(&View()));
+    Command(CTOLMARView::kCmdPanelToggle);
+    EXPECT_FALSE(View().Mixer().isVisibleTo(&View()));
+    EXPECT_TRUE(View().OutputPage().isVisibleTo(&View()));
+    // Locked: the lock picture stays whatever the toggle shows.
+    View().LockButton().SetCheck(1);
+    for (int i = 0; i < 2; ++i) {
+        const int before = View().PanelToggleButton().GetCheck();
+        Command(CTOLMARView::kCmdPanelToggle);
+        EXPECT_EQ(View().PanelToggleButton().GetCheck(), 1 - before);
+        EXPECT_TRUE(View().LockPicture().isVisibleTo(&View()));
+        EXPECT_FALSE(View().Mixer().isVisibleTo(&View()));
+        EXPECT_FALSE(View().OutputPage().isVisibleTo(&View()));
+    }
+}
+
+namespace {
+
+// What the language switch sets, as one comparable text.
+QStringList LanguageSnapshot(CTOLMARView& view) {
+    QStringList s;
+    for (int id : {2561, 2562, 2563, 1415, 4703, 4704, 2823, 4702, 4700, 4701})
+        for (QWidget* child : view.findChildren<CBitButton*>(Qt::FindDirectChildrenOnly))
+            if (GetDlgCtrlID(child) == id)
+                s << QString::number(static_cast<CBitButton*>(child)->CurrentFaceId());
+    s << QString::number(view.ConnectButton().CurrentFaceId()) << view.LinkIndicator().text()
+      << view.SourceList().GetWindowText() << view.PresetNameButton().GetWindowText();
+    for (int i = 0; i < CTOLMARView::kOutputs; ++i)
+        s << QString::number(view.Strip(i).BackgroundId())
+          << QString::number(view.Strip(i).LinkButton().CurrentFaceId())
+          << view.Strip(i).SpeakerButton().GetWindowText();
+    for (QMenu* menu : {&view.PresetMenu(), &view.SettingsMenu()})
+        for (const QAction* action : menu->actions())
+            s << action->text();
+    return s;
+}
+
+} // namespace
+
+TEST_F(PanelViewTest, LanguageSwitchTwiceRestoresEverything) {
+    g_bAutoSend = 1;
+    View().SetConnected(1);
+    View().PresetNameButton().SetWindowText("Custom");
+    View().Strip(1).LinkButton().SetCheck(1);
+    {
+        ModelGuard guard(ModelLock());
+        pc_source_set[0] = 3;
+    }
+    View().SelectInputSource(3, 0);
+    View().SwitchLanguage(0);
+    const QStringList english = LanguageSnapshot(View());
+    const QImage englishStrip = View().GainStrip().Background();
+    const QString stored = Value(Settings::kDspMcu, "Language");
+    View().OnMessage(WM_COMMAND, CTOLMARView::kCmdLanguage, 0);
+    const QStringList chinese = LanguageSnapshot(View());
+    EXPECT_EQ(Value(Settings::kDspMcu, "Language"), "Chinese");
+    EXPECT_EQ(View().SourceList().GetWindowText(), QString::fromUtf8("低电平"));
+    EXPECT_EQ(View().PresetNameButton().GetWindowText(), QString::fromUtf8("自定义"));
+    EXPECT_EQ(View().LinkIndicator().text(), QString::fromUtf8("已连接设备"));
+    EXPECT_EQ(View().ConnectButton().CurrentFaceId(), 8741u);
+    EXPECT_EQ(View().Strip(5).BackgroundId(), 1151u);
+    EXPECT_EQ(View().Strip(0).LinkButton().CurrentFaceId(), 1018u);
+    EXPECT_EQ(View().Strip(1).LinkButton().CurrentFaceId(), View().Strip(1).GroupPicture(1, 1));
+    View().SetConnected(0);
+    View().Mixer().show();
+    View().OutputPage().hide();
+    ASSERT_TRUE(SaveGrab(View().grab().toImage(), "main-view-switched-zh.png"));
+    View().SetConnected(1);
+    View().OnMessage(WM_COMMAND, CTOLMARView::kCmdLanguage, 0);
+    View().Mixer().hide();
+    View().OutputPage().show();
+    ASSERT_TRUE(SaveGrab(View().grab().toImage(), "main-view-switched-en.png"));
+    EXPECT_EQ(LanguageSnapshot(View()), english);
+    EXPECT_EQ(View().GainStrip().Background(), englishStrip);
+    EXPECT_NE(chinese, english);
+    EXPECT_EQ(Value(Settings::kDspMcu, "Language"), stored);
+    for (int id : {2561, 2562, 2563, 2776})
+        for (QWidget* child : View().findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (GetDlgCtrlID(child) == id) {
+                EXPECT_FALSE(child->isVisibleTo(&View())) << id;
+            }
+    // Data not read back: the caption stays.
+    g_bAutoSend = 0;
+    View().SwitchLanguage(1);
+    EXPECT_EQ(View().PresetNameButton().GetWindowText(), "Custom");
+    // The connection, not the read-back flag, picks the connect faces.
+    View().SetConnected(0);
+    g_bAutoSend = 1;
+    View().SwitchLanguage(0);
+    EXPECT_EQ(View().LinkIndicator().text(), QString::fromUtf8("未连接设备"));
+    EXPECT_EQ(View().ConnectButton().CurrentFaceId(), 8751u);
+}
+
+TEST_F(PanelViewTest, WorkAreaChangeResetsTheTitle) {
+    for (UINT flags : {0x2Fu, 0u, 0x30u}) {
+        View().window()->setWindowTitle("other");
+        View().OnSettingChange(flags);
+        EXPECT_EQ(View().window()->windowTitle(), flags == 0x30u ? "other" : "ORVEKR9Z") << flags;
+    }
+}
+
+TEST_F(PanelViewTest, FactoryDefaultNoteOverUsb) {
+    g_nLinkType = kLinkUsb;
+    for (int language : {0, 1})
+        for (LPARAM result : {1, 0}) {
+            LanguageGuard guard(language);
+            MessageBoxSeam boxes([](CMessageBox&) { return IDOK; });
+            g_bTransfer = 1;
+            Post(kMsgConfirmResult, 0, result);
+            ASSERT_EQ(boxes.seen.size(), 1u);
+            const char* texts[2][2] = {
+                {"Load WIFI factory default failure", "Load WIFI factory default success"},
+                {"恢复WIFI出厂设置失败", "恢复WIFI出厂设置成功"}};
+            EXPECT_EQ(boxes.seen[0].text, QString::fromUtf8(texts[language][result]));
+            EXPECT_EQ(boxes.seen[0].code, 2000);
+            EXPECT_EQ(g_bTransfer.load(), 0);
+        }
+    g_nLinkType = 0;
+}
