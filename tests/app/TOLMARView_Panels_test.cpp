@@ -9,6 +9,7 @@
 #include "LinkTable.h"
 #include "MessageBoxSeam.h"
 #include "ModelLock.h"
+#include "Music_InData.h"
 #include "Net_Socket.h"
 #include "ParamImage.h"
 #include "SpeakerType.h"
@@ -359,4 +360,43 @@ TEST_F(PanelViewTest, FactoryDefaultNoteOverUsb) {
             EXPECT_EQ(g_bTransfer.load(), 0);
         }
     g_nLinkType = 0;
+}
+
+TEST_F(PanelViewTest, HiddenCommandsAndTheInputEqReset) {
+    // Sound-field group 2: the old group's latch goes, the new one is not latched.
+    auto latch = [this](int id) {
+        for (CXPButton* b : View().findChildren<CXPButton*>(Qt::FindDirectChildrenOnly))
+            if (GetDlgCtrlID(b) == id) return b;
+        return static_cast<CXPButton*>(nullptr);
+    };
+    ASSERT_NE(latch(2066), nullptr);
+    latch(2066)->SetChecked(1);
+    const int newLatch = latch(2068)->GetChecked();
+    Command(2068);
+    EXPECT_EQ(latch(2066)->GetChecked(), 0);
+    EXPECT_EQ(latch(2068)->GetChecked(), newLatch);
+    {
+        ModelGuard guard(ModelLock());
+        EXPECT_EQ(g_bySoundFieldTable[96], 2);
+    }
+    // 9050 and 2819 choose the panel; 1325 and the page buttons the page.
+    Post(CTOLMARView::kMsgShowPanel, 0, 1);
+    EXPECT_TRUE(View().Mixer().isVisibleTo(&View()));
+    Command(2819);
+    EXPECT_TRUE(View().Mixer().isVisibleTo(&View()));
+    Command(2819);
+    EXPECT_TRUE(View().OutputPage().isVisibleTo(&View()));
+    Post(1325, 0);
+    EXPECT_EQ(View().CurrentPage(), 2);
+    Command(2561);
+    EXPECT_EQ(View().CurrentPage(), 1);
+    // The input EQ: fifteen bands of their own, then the output's centres from 630 Hz.
+    CMusic_InData& in = *View().GetData()->GetMusicInData(2);
+    in.GetBand(3)->SetGainIndex(260);
+    View().ResetInputEqFreqs(2);
+    const int expected[] = {20, 87, 12210, 20000, 630, 20000};
+    const int bands[] = {0, 3, 13, 14, 15, 30};
+    for (size_t i = 0; i < std::size(bands); ++i)
+        EXPECT_EQ(in.GetBand(bands[i])->GetFreq(), expected[i]) << bands[i];
+    EXPECT_EQ(in.GetBand(3)->GetGainIndex(), 200);
 }
