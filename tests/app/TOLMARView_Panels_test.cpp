@@ -87,6 +87,15 @@ TEST_F(PanelViewTest, StripChannelButtonSelectsAnOutputAndItsGroup) {
     EXPECT_EQ(page.SpeakerIcon(ChannelType(3)).GetCheck(), 1);
     EXPECT_EQ(page.SpeakerIcon(ChannelType(4)).GetCheck(), 1);
     EXPECT_EQ(page.SpeakerIcon(ChannelType(0)).GetCheck(), 0);
+    // One checked select button checks its whole group; the others are unchecked.
+    View().Strip(4).ChannelButton().SetCheck(0);
+    View().SyncLinkedStripButtons(3, 3);
+    EXPECT_EQ(View().Strip(4).GetSelectCheck(), 1);
+    View().Strip(3).ChannelButton().SetCheck(0);
+    View().Strip(4).ChannelButton().SetCheck(0);
+    View().SyncLinkedStripButtons(4, 3);
+    EXPECT_EQ(View().Strip(3).GetSelectCheck(), 0);
+    Post(CTOLMARView::kMsgSelectOutput, 0);
     // The mixer's output follows (9056), an output outside 0..11 is ignored.
     Post(CMixInPutCom::kMsgSelectOutput, 5);
     Post(CMixInPutCom::kMsgSelectOutput, 12);
@@ -148,7 +157,17 @@ TEST_F(PanelViewTest, SpeakerPositionFromTheStripMenu) {
     for (int t : {13, 0}) {
         SCOPED_TRACE(t);
         const int old = ChannelType(10);
+        for (int k = 0; k < 8; ++k) {
+            Out(10).SetMixA(k, 77);
+            Out(10).SetMixB(k, 77);
+        }
         Post(CTOLMARView::kMsgStripSpeakerType, 10, t);
+        // Output 10 takes the default mix of its new position, as output 11 would.
+        View().Mixer().SetDefaultMix(11, t);
+        for (int k = 0; k < 8; ++k) {
+            EXPECT_EQ(Out(10).GetMixA(k), Out(11).GetMixA(k)) << k;
+            EXPECT_EQ(Out(10).GetMixB(k), Out(11).GetMixB(k)) << k;
+        }
         EXPECT_EQ(g_nStatus[kPanelsScanOrderWord].load(), t == 0 ? 1 : 0);
         EXPECT_EQ(ChannelType(10), t);
         {
