@@ -3,6 +3,7 @@
 #include "BitButton.h"
 #include "ClientSocket.h"
 #include "ComBoxBtn.h"
+#include "DynamicsOwner.h"
 #include "EnTabCtrl.h"
 #include "EncryptionDlg.h"
 #include "GainDlg.h"
@@ -67,11 +68,13 @@ struct FirmwareTimings;
 //   TOLMARView_Messages.cpp  the messages and timers of the link and the device's data
 //   TOLMARView_Eq.cpp        the output page's requests: command 98 and the EQ frequency reset
 //   TOLMARView_Update.cpp    the firmware update: its run, its connections and its dialog
+//   TOLMARView_Dynamics.cpp  the dynamics page (command 8803)
 class CTOLMARView : public CWnd<QWidget>,
                     public COutputOwner,
                     public CGainOwner,
                     public CMixerOwner,
-                    public CMachinePresetOwner {
+                    public CMachinePresetOwner,
+                    public CDynamicsOwner {
 public:
     // The folder slots of the file dialogs, in the order of m_szFolders. The registry operations
     // name a slot by its kind, slot + 1.
@@ -122,7 +125,9 @@ public:
     // number 0 or 1 gives the default 1.
     int LoadLineSetting();
     // Writes the line setting when "Line_Set" exists.
-    int SaveLineSetting();
+    int SaveLineSetting() override;
+    int GetLineSetting() const override;
+    void SetLineSetting(int setting) override;
     // Stores one file-dialog folder: kind 1..4 writes the value of folder slot kind - 1 (kind 0
     // and other kinds write nothing). When "PC_File" does not exist it is created with every
     // folder set to the documents folder, whatever the kind. Always 1.
@@ -267,7 +272,7 @@ public:
     void SendOutputTypes(int n, int mode) override;
     void SendPresetSelect(int slot) override;
     void SetSystemDataPending(int flag) override;
-    void SetSourceSetPending(int flag);
+    void SetSourceSetPending(int flag) override;
     void NoOpSetting() {}
     void ShowConnectionFailure();
     void ShowUsbConnectionFailure();
@@ -303,6 +308,10 @@ public:
     static constexpr UINT kCmdFirmwareUpdate = 727; // "Firmware Update" of the settings menu
     static constexpr UINT kCmdLanguage = 729;       // the other language, of the settings menu
     static constexpr UINT kCmdSettingsMenu = 8802;  // the settings button: its pop-up menu
+    static constexpr UINT kCmdSystem = 8803;        // the hidden "System" button
+    // Command 8803: the dynamics page on the view's parameter set, modally
+    // (TOLMARView_Dynamics.cpp).
+    int OnSystemButton();
     // Command 727: the firmware update dialog, modally; afterwards no reopen is pending, firmware
     // mode is off and the link's progress goes to the view's windows again.
     int OnFirmwareUpdateCmd();

@@ -1,5 +1,6 @@
 #include "TOLMARView.h"
 
+#include "Adv_Seting.h"
 #include "AfxMessageBox.h"
 #include "ClientSocket.h"
 #include "CommThread.h"
@@ -137,6 +138,7 @@ int CTOLMARView::ConnectNetwork() {
     }
     StartCommThread();
     UpdateLinkIndicator(1);
+    if (AdvancedSettingPointer) AdvancedSettingPointer->RefreshNetwork();
     return 1;
 }
 
@@ -168,6 +170,7 @@ int CTOLMARView::CloseNetworkLink() {
     UpdateLinkIndicator(0);
     g_nLinkType = kLinkNone;
     g_bNetReady = 0;
+    if (AdvancedSettingPointer) AdvancedSettingPointer->RefreshNetwork();
     return 1;
 }
 
@@ -237,6 +240,7 @@ constexpr int kLinkIndicatorId = 2776;
 
 void CTOLMARView::UpdateLinkIndicator(int connected) {
     m_nLinkIndicator = connected;
+    if (AdvancedSettingPointer) AdvancedSettingPointer->EnableDeviceButton(g_bAutoSend.load());
     const LinkLook& look = kLinkLooks[g_nLanguage == 1 ? 1 : 0][connected ? 1 : 0];
     if (auto* button = dynamic_cast<CXPButton*>(GetDlgItem(this, kCmdConnect)))
         button->SetBitmaps(look.normal, look.hover, look.pressed, 0, 0, 0);

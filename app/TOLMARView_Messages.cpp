@@ -1,5 +1,6 @@
 #include "TOLMARView.h"
 
+#include "Adv_Seting.h"
 #include "AfxMessageBox.h"
 #include "CommThread.h"
 #include "DelaySteps.h"
@@ -36,6 +37,10 @@ bool CTOLMARView::OnLinkMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         if (id == kCmdLanguage) {
             SwitchLanguage(1);
+            return true;
+        }
+        if (id == kCmdSystem) {
+            OnSystemButton();
             return true;
         }
         if (id == kCmdFirmwareUpdate) {
@@ -172,6 +177,10 @@ void CTOLMARView::OnSlotRead(int slot) {
     g_bTransfer = 0;
     g_ChannelMarkSet.Reset();
     UpdateOutput2Switch();
+    if (AdvancedSettingPointer) {
+        AdvancedSettingPointer->RefreshFromDevice();
+        AdvancedSettingPointer->EnableDeviceButton(g_bAutoSend.load());
+    }
 }
 
 void CTOLMARView::OnSpeakerTypes(int all) {

@@ -72,6 +72,14 @@ int CTOLMARView::SaveLineSetting() {
     return 1;
 }
 
+int CTOLMARView::GetLineSetting() const {
+    return g_nLineSetting;
+}
+
+void CTOLMARView::SetLineSetting(int setting) {
+    g_nLineSetting = setting;
+}
+
 int CTOLMARView::RefreshPcFilePathKey(int kind) {
     CRegKey key(KeyPath(kPcFile));
     if (!key.Exists()) {

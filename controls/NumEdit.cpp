@@ -101,6 +101,11 @@ void CNumEdit::SetHighlight(bool on) {
     InvalidateInParent();
 }
 
+void CNumEdit::SetDarkText(bool on) {
+    m_bDarkText = on;
+    ApplyColours();
+}
+
 void CNumEdit::RefreshOffText() {
     if (m_fields.type >= 0 && m_fields.type <= 2) {
         UpdateText();
@@ -274,7 +279,8 @@ void CNumEdit::InvalidateInParent() {
 
 void CNumEdit::ApplyColours() {
     QPalette p = palette();
-    const QColor text = m_bHighlight || !HasDarkText(GetDlgCtrlID()) ? Qt::white : Qt::black;
+    const bool dark = m_bDarkText || HasDarkText(GetDlgCtrlID());
+    const QColor text = m_bHighlight || !dark ? Qt::white : Qt::black;
     const QColor base = m_bHighlight ? Qt::black : Qt::transparent;
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         p.setColor(group, QPalette::Text, text);

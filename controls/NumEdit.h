@@ -47,6 +47,8 @@ public:
     // --- Look and partners ----------------------------------------------------------------
     void SetHighlight(bool on);
     bool GetHighlight() const { return m_bHighlight; }
+    // Black text while not highlighted, for fields on a light dialog (white otherwise).
+    void SetDarkText(bool on);
     void SetBuddySlider(CBitmapSlider* slider);
     CBitmapSlider* GetBuddySlider() const;
     // After a language switch: delay types re-format; a shown "OFF" or "关闭" follows the language.
@@ -99,6 +101,7 @@ private:
     NumEditFields m_fields;
     bool m_bModified = false;
     bool m_bHighlight = false;
+    bool m_bDarkText = false;
     int m_typedLimit = 0;
     QPointer<CBitmapSlider> m_pBuddySlider;
     QPointer<CSpinBtn> m_pOverlay;

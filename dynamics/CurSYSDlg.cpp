@@ -2,6 +2,7 @@
 
 #include "AfxMessageBox.h"
 #include "DrawingObjects.h"
+#include "FieldWells.h"
 #include "KTV_Data.h"
 #include "KTV_OutData.h"
 #include "LinkState.h"
@@ -10,6 +11,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QPainter>
 
 namespace {
 
@@ -196,6 +198,7 @@ bool CCurSYSDlg::OnInitDialog() {
     m_editGate.SetOffset(120.0);
     m_editGate.SetValueType(23, QString());
     m_editGate.LimitText(8);
+    m_editGate.SetDarkText(true);
     for (int i = 0; i < kChannels; ++i)
         SetUpChannel(i);
 
@@ -237,6 +240,7 @@ void CCurSYSDlg::SetUpChannel(int i) {
         CNumEdit& edit = Edit(Field(f), i);
         CNumSpin& spin = Spin(Field(f), i);
         spin.SetBuddy(&edit);
+        edit.SetDarkText(true);
         edit.SetValueType(spec.type, QString::fromLatin1(spec.unit));
         if (spec.step != 0) {
             edit.SetStep(spec.step);
@@ -394,6 +398,12 @@ bool CCurSYSDlg::OnCommandId(int id, unsigned code) {
 LRESULT CCurSYSDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_COMMAND && OnCommandId(int(LOWORD(wParam)), HIWORD(wParam))) return 0;
     return CDialog::OnMessage(msg, wParam, lParam);
+}
+
+void CCurSYSDlg::paintEvent(QPaintEvent* event) {
+    CDialog::paintEvent(event);
+    QPainter dc(this);
+    PaintFieldWells(dc, *this);
 }
 
 // Enter and Escape commit the field being typed in and keep the page open.

@@ -81,6 +81,7 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void accept() override {}
