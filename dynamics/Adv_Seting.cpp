@@ -27,7 +27,7 @@ namespace {
 
 // A numeric field of the dialog: edit, spin (0 for none), range, value type and scaling, unit and
 // the most characters typed. Set up in this order.
-struct FieldSpec {
+struct FieldRow {
     int edit;
     int spin;
     int min, max;
@@ -36,7 +36,7 @@ struct FieldSpec {
     const char* unit;
     int chars;
 };
-constexpr FieldSpec kFieldSpecs[] = {
+constexpr FieldRow kFieldRows[] = {
     {CAdv_Seting::IDC_BYTE5, CAdv_Seting::IDC_BYTE5_SPIN, 0, 120, 26, 1.0, 120.0, "", 8},
     {CAdv_Seting::IDC_BYTE6, CAdv_Seting::IDC_BYTE6_SPIN, 0, 120, 26, 1.0, 120.0, "dB", 8},
     {CAdv_Seting::IDC_SYSTEM2, CAdv_Seting::IDC_SYSTEM2_SPIN, 0, 100, 14, 0.01, 100.0, "s", 6},
@@ -48,7 +48,7 @@ constexpr FieldSpec kFieldSpecs[] = {
     {CAdv_Seting::IDC_ATTACK, CAdv_Seting::IDC_ATTACK_SPIN, 0, 206, 5, 0, 0, "", 7},
     {CAdv_Seting::IDC_RELEASE, CAdv_Seting::IDC_RELEASE_SPIN, 50, 5000, 6, 0, 0, "ms", 7},
 };
-constexpr int kFieldCount = int(std::size(kFieldSpecs));
+constexpr int kFieldCount = int(std::size(kFieldRows));
 
 // The keyboard's field order.
 constexpr int kFocusOrder[] = {
@@ -167,7 +167,7 @@ DialogTemplate AdvancedTemplate() {
 
 CAdv_Seting::CAdv_Seting(QWidget* parent) : CDialog(AdvancedTemplate(), parent) {
     int e = 0, s = 0;
-    for (const FieldSpec& f : kFieldSpecs) {
+    for (const FieldRow& f : kFieldRows) {
         AttachControl(f.edit, &m_edits[size_t(e++)]);
         if (f.spin) AttachControl(f.spin, &m_spins[size_t(s++)]);
     }
@@ -229,7 +229,7 @@ bool CAdv_Seting::OnInitDialog() {
 void CAdv_Seting::SetUpFields() {
     const QFont& font = DrawingObjectsCreated() ? ProgramFont(FontArial14)
                                                 : FontFromRequest(ProgramFontRequest(FontArial14));
-    for (const FieldSpec& f : kFieldSpecs) {
+    for (const FieldRow& f : kFieldRows) {
         CNumEdit* edit = Edit(f.edit);
         edit->SetDarkText(true);
         edit->SetValueType(f.type, QString::fromLatin1(f.unit));

@@ -18,7 +18,7 @@ namespace {
 constexpr unsigned kSelChange = CDropList::kSelChange;
 
 // A field kind: its control ids (base + channel), value type, range and scaling.
-struct FieldSpec {
+struct FieldRow {
     int editBase;
     int spinBase;
     int type;
@@ -30,7 +30,7 @@ struct FieldSpec {
     int row;    // 0 level, 1 ratio, 2 attack, 3 release
     int column; // 0 the limiter, 1 the compressor
 };
-constexpr FieldSpec kFields[CCurSYSDlg::kFieldCount] = {
+constexpr FieldRow kFields[CCurSYSDlg::kFieldCount] = {
     {5620, 5650, 24, "", 0.1, 30.0, 0, 420, 0, 0}, // limiter level
     {5630, 5660, 5, "", 0, 0, 0, 206, 2, 0},       // limiter attack
     {5700, 5710, 6, "ms", 0, 0, 50, 5000, 3, 0},   // limiter release
@@ -75,7 +75,7 @@ void AddChannelItems(std::vector<DialogItem>& items, int i) {
     items.push_back({CCurSYSDlg::IDC_GROUP_FIRST + i, "CSxGroupBox",
                      QRect(box, QSize(kBoxWidth, kBoxHeight)), kVisible | BS_GROUPBOX, 0,
                      GroupCaption(i)});
-    for (const FieldSpec& f : kFields) {
+    for (const FieldRow& f : kFields) {
         const int x = box.x() + kColumnX[f.column];
         const int y = box.y() + kRowTop + f.row * kRowPitch;
         items.push_back(
@@ -236,17 +236,17 @@ void CCurSYSDlg::SetUpLabels() {
 
 void CCurSYSDlg::SetUpChannel(int i) {
     for (int f = 0; f < kFieldCount; ++f) {
-        const FieldSpec& spec = kFields[f];
+        const FieldRow& row = kFields[f];
         CNumEdit& edit = Edit(Field(f), i);
         CNumSpin& spin = Spin(Field(f), i);
         spin.SetBuddy(&edit);
         edit.SetDarkText(true);
-        edit.SetValueType(spec.type, QString::fromLatin1(spec.unit));
-        if (spec.step != 0) {
-            edit.SetStep(spec.step);
-            edit.SetOffset(spec.offset);
+        edit.SetValueType(row.type, QString::fromLatin1(row.unit));
+        if (row.step != 0) {
+            edit.SetStep(row.step);
+            edit.SetOffset(row.offset);
         }
-        spin.SetRange32(spec.min, spec.max);
+        spin.SetRange32(row.min, row.max);
     }
     Curve(i).ComputeLayout();
     Curve(i).SetMode(CCOM_EXT_LIMStatic::kModeCurve);
