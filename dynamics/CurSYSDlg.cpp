@@ -147,7 +147,8 @@ bool SameGroup(int a, int b) {
 } // namespace
 
 CDropList::CDropList(QWidget* parent) : CWnd<QComboBox>(parent) {
-    connect(this, &QComboBox::currentIndexChanged, this, [this](int) { NotifyParent(kSelChange); });
+    // The user's choices only, as a list reports them; a selection set by the program is silent.
+    connect(this, &QComboBox::activated, this, [this](int) { NotifyParent(kSelChange); });
 }
 
 int CCurSYSDlg::EditId(Field f, int i) {
@@ -207,7 +208,6 @@ bool CCurSYSDlg::OnInitDialog() {
         list->setCurrentIndex(-1);
     }
     for (size_t k = 0; k < m_muteLists.size(); ++k) {
-        const QSignalBlocker quiet1(m_muteLists[k]), quiet2(m_attackLists[k]);
         m_muteLists[k].addItems(kMuteItems);
         m_muteLists[k].setCurrentIndex(-1);
         m_attackLists[k].addItems(kAttackItems);

@@ -13,7 +13,7 @@
 class CKTV_Data;
 class CKTV_OutData;
 
-// A drop-down list that reports a changed selection to its parent as WM_COMMAND (id, 1).
+// A drop-down list that reports the user's choice of an item to its parent as WM_COMMAND (id, 1).
 class CDropList : public CWnd<QComboBox> {
 public:
     static constexpr unsigned kSelChange = 1;

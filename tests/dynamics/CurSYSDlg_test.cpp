@@ -159,10 +159,12 @@ TEST_F(PageTest, TheHiddenListsSwitchTheInputsAndReapplyTheRelease) {
     };
     for (const Case& c : {Case{0, 0, 1}, Case{1, 1, 0}, Case{2, 0, 0}}) {
         inputs->setCurrentIndex(c.item);
+        emit inputs->activated(c.item);
         EXPECT_EQ(Out(1).GetLeftMute(), c.left) << c.item;
         EXPECT_EQ(Out(1).GetRightMute(), c.right) << c.item;
     }
     page->Edit(F::kLimRelease, 4).SetValue(500);
     attack->setCurrentIndex(3);
+    emit attack->activated(3);
     EXPECT_EQ(Out(4).GetRelease(), 450);
 }
