@@ -223,8 +223,9 @@ void CMixInPutCom::SetDefaultMix(int output, int position) {
     const auto levels = DefaultLevels(position);
     for (int k = 0; k < kRows; ++k)
         (out->*kSetters[size_t(k)])(levels[size_t(k)]);
-    m_pOutData = out;
+    // The rows keep editing the current output; another output's default mix is model only.
     if (output != CurrentOutput.load()) return;
+    m_pOutData = out;
     for (int k = 0; k < kRows; ++k) {
         const int v = levels[size_t(k)];
         m_nLevel[size_t(k)] = v;

@@ -183,6 +183,21 @@ TEST_F(PanelViewTest, SpeakerPositionFromTheStripMenu) {
         }
         EXPECT_EQ(View().Strip(10).SpeakerButton().GetWindowText(), SpeakerTypeCaption(t, 0));
     }
+    // The mixer's rows still edit the current output 0, not output 10 or 11.
+    auto mix = [this](int n) {
+        std::array<int, 16> m{};
+        for (int k = 0; k < 8; ++k) {
+            m[size_t(k)] = Out(n).GetMixA(k);
+            m[size_t(8 + k)] = Out(n).GetMixB(k);
+        }
+        return m;
+    };
+    const auto mix0 = mix(0), mix10 = mix(10), mix11 = mix(11);
+    View().Mixer().LevelEdit(0).SetValue(mix0[0] == 55 ? 56 : 55);
+    View().Mixer().OnLevelEdited(0);
+    EXPECT_NE(mix(0), mix0);
+    EXPECT_EQ(mix(10), mix10);
+    EXPECT_EQ(mix(11), mix11);
 }
 
 TEST_F(PanelViewTest, MasterLevelFromTheGainStrip) {
