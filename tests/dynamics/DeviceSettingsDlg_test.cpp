@@ -1,0 +1,153 @@
+// The boot default source and the factory-reset confirmation: the picker shows the stored byte,
+// a new choice is stored and sent once, the texts of both languages, and their pictures.
+
+#include "AfxMessageBox.h"
+#include "DefSourceDlg.h"
+#include "DropWnd.h"
+#include "DynamicsOwner.h"
+#include "FactoryResetDlg.h"
+#include "GrabFile.h"
+#include "LinkState.h"
+#include "ParamImage.h"
+#include "SkinCommon.h"
+#include "WidgetApplication.h"
+
+#include <QCoreApplication>
+#include <QPushButton>
+#include <gtest/gtest.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+class RecordingDynamicsOwner : public CDynamicsOwner {
+public:
+    void SendCommand(int code, int argument) override { sent.emplace_back(code, argument); }
+    void SetSystemDataPending(int flag) override { pending.push_back(flag); }
+    std::vector<std::pair<int, int>> sent;
+    std::vector<int> pending;
+};
+
+class DeviceSettingsLanguage {
+public:
+    explicit DeviceSettingsLanguage(int language) : m_saved(g_nLanguage.load()) {
+        g_nLanguage.store(language);
+    }
+    ~DeviceSettingsLanguage() { g_nLanguage.store(m_saved); }
+
+private:
+    int m_saved;
+};
+
+// A choice in the picker's list as a click makes it.
+void ChooseBootSource(CDefSourceDlg& dialog, int item) {
+    dialog.Picker().List()->SetCurSel(item);
+    ::SendMessage(&dialog.Picker(), kMsgDropListSelect, item, 0);
+    QCoreApplication::processEvents();
+}
+
+QString ButtonText(CDialog& dialog, int id) {
+    auto* button = qobject_cast<QPushButton*>(dialog.GetDlgItem(id));
+    return button ? button->text() : QString();
+}
+
+} // namespace
+
+TEST(DefSourceDlgTest, PickerShowsTheStoredSourceInEitherLanguage) {
+    struct BootSourceCase {
+        int stored;
+        int language;
+        const char* shown;
+    };
+    const BootSourceCase cases[] = {
+        {1, 0, "Hi.Level"}, {1, 1, "高电平"}, {3, 0, "AUX"}, {3, 1, "低电平"},
+        {0, 0, "S/PDIF"},   {2, 0, ""},       {2, 1, ""},
+    };
+    for (const BootSourceCase& c : cases) {
+        DeviceSettingsLanguage language(c.language);
+        system_play_type[1] = static_cast<uint8_t>(c.stored);
+        CDefSourceDlg dialog;
+        dialog.Create();
+        SCOPED_TRACE(testing::Message() << c.stored << " in " << c.language);
+        EXPECT_EQ(dialog.Picker().GetWindowText(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(dialog.Picker().GetCount(), 3);
+        EXPECT_EQ(dialog.windowTitle(),
+                  QString::fromUtf8(c.language ? "开机默认音源" : "Boot default source"));
+    }
+}
+
+TEST(DefSourceDlgTest, ANewChoiceIsStoredAndSentOnceTheShownOneNothing) {
+    system_play_type[1] = 1;
+    RecordingDynamicsOwner owner;
+    CDefSourceDlg dialog;
+    dialog.SetOwner(&owner);
+    dialog.Create();
+    // The item already shown (Hi.Level).
+    ChooseBootSource(dialog, 2);
+    EXPECT_TRUE(owner.sent.empty());
+    EXPECT_EQ(system_play_type[1], 1);
+    // AUX.
+    ChooseBootSource(dialog, 1);
+    EXPECT_EQ(system_play_type[1], 3);
+    EXPECT_EQ(owner.sent, (std::vector<std::pair<int, int>>{{8, 0}}));
+    // A notification of another id changes nothing.
+    ::SendMessage(&dialog, kMsgDropListSelect, 1311, 0);
+    EXPECT_EQ(owner.sent.size(), 1u);
+}
+
+TEST(FactoryResetDlgTest, TextsOfBothLanguagesAndTheButtonsResults) {
+    struct ResetTexts {
+        int language;
+        const char *caption, *headline, *message, *ok, *cancel;
+    };
+    const ResetTexts cases[] = {
+        {1, "恢复出厂设置", "警告!", "   该操作将引起设备重启并恢复到出厂时的状态", "确定", "取消"},
+        {0, "Restore factory settings", "Warning! ",
+         "   This operation will restore factory Settings", "OK", "Quit"},
+    };
+    for (const ResetTexts& c : cases) {
+        DeviceSettingsLanguage language(c.language);
+        CFactoryResetDlg dialog;
+        dialog.Create();
+        EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(dialog.Headline().GetWindowText(), QString::fromUtf8(c.headline));
+        EXPECT_EQ(dialog.Headline().GetTextColor(), QColor(255, 0, 0));
+        EXPECT_EQ(dialog.Message().GetWindowText(), QString::fromUtf8(c.message));
+        EXPECT_EQ(ButtonText(dialog, IDOK), QString::fromUtf8(c.ok));
+        EXPECT_EQ(ButtonText(dialog, IDCANCEL), QString::fromUtf8(c.cancel));
+        qobject_cast<QPushButton*>(dialog.GetDlgItem(IDCANCEL))->click();
+        EXPECT_EQ(dialog.result(), IDCANCEL);
+        qobject_cast<QPushButton*>(dialog.GetDlgItem(IDOK))->click();
+        EXPECT_EQ(dialog.result(), IDOK);
+    }
+}
+
+TEST(DeviceSettingsPictureTest, BothDialogsInBothLanguages) {
+    for (int lang : {0, 1}) {
+        DeviceSettingsLanguage language(lang);
+        const QString suffix = lang ? QStringLiteral("-zh.png") : QStringLiteral("-en.png");
+        system_play_type[1] = 3;
+        CDefSourceDlg source;
+        source.Create();
+        source.show();
+        QCoreApplication::processEvents();
+        const QImage sourceGrab = source.grab().toImage();
+        EXPECT_TRUE(SaveGrab(sourceGrab, QStringLiteral("boot-source") + suffix));
+        // The label is drawn in its dark grey on the dialog's light ground.
+        EXPECT_EQ(source.Prompt().GetTextColor(), QColor(73, 72, 72));
+        CFactoryResetDlg reset;
+        reset.Create();
+        reset.show();
+        QCoreApplication::processEvents();
+        const QImage resetGrab = reset.grab().toImage();
+        EXPECT_TRUE(SaveGrab(resetGrab, QStringLiteral("factory-reset") + suffix));
+        int red = 0;
+        const QRect headline = reset.Headline().geometry();
+        for (int y = headline.top(); y <= headline.bottom(); ++y)
+            for (int x = headline.left(); x <= headline.right(); ++x) {
+                const QColor c = resetGrab.pixelColor(x, y);
+                red += c.red() > 180 && c.green() < 90 && c.blue() < 90;
+            }
+        EXPECT_GT(red, 10) << "the red headline";
+    }
+}
