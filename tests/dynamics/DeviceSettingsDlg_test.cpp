@@ -4,7 +4,7 @@
 #include "AfxMessageBox.h"
 #include "DefSourceDlg.h"
 #include "DropWnd.h"
-#include "DynamicsOwner.h"
+#include "DynamicsFixture.h"
 #include "FactoryResetDlg.h"
 #include "GrabFile.h"
 #include "LinkState.h"
@@ -19,14 +19,6 @@
 #include <vector>
 
 namespace {
-
-class RecordingDynamicsOwner : public CDynamicsOwner {
-public:
-    void SendCommand(int code, int argument) override { sent.emplace_back(code, argument); }
-    void SetSystemDataPending(int flag) override { pending.push_back(flag); }
-    std::vector<std::pair<int, int>> sent;
-    std::vector<int> pending;
-};
 
 class DeviceSettingsLanguage {
 public:
@@ -53,7 +45,7 @@ QString ButtonText(CDialog& dialog, int id) {
 
 } // namespace
 
-TEST(DefSourceDlgTest, PickerShowsTheStoredSourceInEitherLanguage) {
+TEST_F(DynamicsTest, DefSourceDlgPickerShowsTheStoredSourceInEitherLanguage) {
     struct BootSourceCase {
         int stored;
         int language;
@@ -76,26 +68,26 @@ TEST(DefSourceDlgTest, PickerShowsTheStoredSourceInEitherLanguage) {
     }
 }
 
-TEST(DefSourceDlgTest, ANewChoiceIsStoredAndSentOnceTheShownOneNothing) {
+TEST_F(DynamicsTest, DefSourceDlgANewChoiceIsStoredAndSentOnceTheShownOneNothing) {
     system_play_type[1] = 1;
-    RecordingDynamicsOwner owner;
+    FakeDynamicsOwner owner;
     CDefSourceDlg dialog;
     dialog.SetOwner(&owner);
     dialog.Create();
     // The item already shown (Hi.Level).
     ChooseBootSource(dialog, 2);
-    EXPECT_TRUE(owner.sent.empty());
+    EXPECT_TRUE(owner.commands.empty());
     EXPECT_EQ(system_play_type[1], 1);
     // AUX.
     ChooseBootSource(dialog, 1);
     EXPECT_EQ(system_play_type[1], 3);
-    EXPECT_EQ(owner.sent, (std::vector<std::pair<int, int>>{{8, 0}}));
+    EXPECT_EQ(owner.commands, (std::vector<std::pair<int, int>>{{8, 0}}));
     // A notification of another id changes nothing.
     ::SendMessage(&dialog, kMsgDropListSelect, 1311, 0);
-    EXPECT_EQ(owner.sent.size(), 1u);
+    EXPECT_EQ(owner.commands.size(), 1u);
 }
 
-TEST(FactoryResetDlgTest, TextsOfBothLanguagesAndTheButtonsResults) {
+TEST_F(DynamicsTest, FactoryResetDlgTextsOfBothLanguagesAndTheButtonsResults) {
     struct ResetTexts {
         int language;
         const char *caption, *headline, *message, *ok, *cancel;
@@ -122,7 +114,7 @@ TEST(FactoryResetDlgTest, TextsOfBothLanguagesAndTheButtonsResults) {
     }
 }
 
-TEST(DeviceSettingsPictureTest, BothDialogsInBothLanguages) {
+TEST_F(DynamicsTest, DeviceSettingsPictureBothDialogsInBothLanguages) {
     for (int lang : {0, 1}) {
         DeviceSettingsLanguage language(lang);
         const QString suffix = lang ? QStringLiteral("-zh.png") : QStringLiteral("-en.png");
@@ -141,13 +133,7 @@ TEST(DeviceSettingsPictureTest, BothDialogsInBothLanguages) {
         QCoreApplication::processEvents();
         const QImage resetGrab = reset.grab().toImage();
         EXPECT_TRUE(SaveGrab(resetGrab, QStringLiteral("factory-reset") + suffix));
-        int red = 0;
-        const QRect headline = reset.Headline().geometry();
-        for (int y = headline.top(); y <= headline.bottom(); ++y)
-            for (int x = headline.left(); x <= headline.right(); ++x) {
-                const QColor c = resetGrab.pixelColor(x, y);
-                red += c.red() > 180 && c.green() < 90 && c.blue() < 90;
-            }
-        EXPECT_GT(red, 10) << "the red headline";
+        EXPECT_GT(CountNear(resetGrab, reset.Headline().geometry(), QColor(255, 0, 0), 60), 10)
+            << "the red headline";
     }
 }
