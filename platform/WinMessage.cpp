@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <map>
+#include <mutex>
+#include <utility>
 
 #if defined(__SANITIZE_THREAD__)
 #define DSP_THREAD_SANITIZER 1
@@ -20,6 +23,27 @@ extern "C" void __tsan_ignore_thread_end();
 namespace {
 std::atomic<CMessageTarget*> g_viewTarget{nullptr};
 
+// Every posted message takes the next number. A drop records, per receiver and message number,
+// the last number posted so far: a message at or below it is discarded when it comes out of the
+// queue. Qt keeps one receiver's posted events in order, so the first later message of the pair
+// ends the record.
+std::atomic<std::uint64_t> g_postSequence{0};
+std::mutex g_dropMutex;
+std::map<std::pair<const void*, UINT>, std::uint64_t> g_dropped;
+std::atomic<bool> g_anyDropped{false};
+
+// True when the message must be discarded; forgets a record the message has passed.
+bool TakeDropped(const void* receiver, UINT msg, std::uint64_t sequence) {
+    if (!g_anyDropped.load()) return false;
+    std::lock_guard lock(g_dropMutex);
+    const auto it = g_dropped.find({receiver, msg});
+    if (it == g_dropped.end()) return false;
+    if (sequence <= it->second) return true;
+    g_dropped.erase(it);
+    g_anyDropped = !g_dropped.empty();
+    return false;
+}
+
 CMessageReceiver* ReceiverOf(QObject* target) {
     return target ? dynamic_cast<CMessageReceiver*>(target) : nullptr;
 }
@@ -33,7 +57,9 @@ QEvent::Type PostedMessageType() {
 class PostedMessageEvent : public QEvent {
 public:
     PostedMessageEvent(UINT msg, WPARAM wParam, LPARAM lParam)
-        : QEvent(PostedMessageType()), msg(msg), wParam(wParam), lParam(lParam) {}
+        : QEvent(PostedMessageType()), sequence(++g_postSequence), msg(msg), wParam(wParam),
+          lParam(lParam) {}
+    const std::uint64_t sequence;
     const UINT msg;
     const WPARAM wParam;
     const LPARAM lParam;
@@ -76,8 +102,17 @@ bool DeliverPostedMessage(CMessageReceiver& receiver, QEvent* event) {
     AcquireFromQueue(event);
     if (event->type() != PostedMessageType()) return false;
     const auto* posted = static_cast<const PostedMessageEvent*>(event);
+    if (TakeDropped(&receiver, posted->msg, posted->sequence)) return true;
     receiver.OnMessage(posted->msg, posted->wParam, posted->lParam);
     return true;
+}
+
+void DropPostedMessages(QObject* target, UINT msg) {
+    CMessageReceiver* receiver = ReceiverOf(target);
+    if (!receiver) return;
+    std::lock_guard lock(g_dropMutex);
+    g_dropped[{receiver, msg}] = g_postSequence.load();
+    g_anyDropped = true;
 }
 
 LRESULT SendMessage(QObject* target, UINT msg, WPARAM wParam, LPARAM lParam) {

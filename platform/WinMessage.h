@@ -26,6 +26,10 @@ public:
 // or does not implement CMessageReceiver; a target destroyed before delivery gets nothing.
 bool PostMessage(QObject* target, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
 
+// Drops the messages numbered msg that were posted to target and are still waiting; the target's
+// other messages, and any msg posted afterwards, arrive as usual. Thread safe.
+void DropPostedMessages(QObject* target, UINT msg);
+
 // The receiving end of PostMessage: a receiver's event() passes every event here first. Delivers
 // a posted message to the receiver and returns true; returns false for any other event.
 bool DeliverPostedMessage(CMessageReceiver& receiver, QEvent* event);

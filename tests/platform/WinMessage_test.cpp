@@ -89,3 +89,26 @@ TEST(WinMessage, WindowTargetReachesItsWindowWhileTheWindowLives) {
     EXPECT_EQ(target.Send(1134, 0, 0), 0);
     SetViewTarget(nullptr);
 }
+
+TEST(WinMessage, DroppingRemovesOnlyTheWaitingMessagesOfOneNumberToOneReceiver) {
+    QCoreApplication app(argc, argv);
+    Window a, b;
+    PostMessage(&a, 1137, 1, 0);
+    PostMessage(&a, 1136, 2, 0);
+    PostMessage(&b, 1137, 3, 0);
+    PostMessage(&a, 1137, 4, 0);
+    DropPostedMessages(&a, 1137);
+    PostMessage(&a, 1137, 5, 0); // after the drop: delivered
+    QCoreApplication::processEvents();
+    std::vector<WPARAM> gotA, gotB;
+    for (const auto& m : a.received)
+        gotA.push_back(m.w);
+    for (const auto& m : b.received)
+        gotB.push_back(m.w);
+    EXPECT_EQ(gotA, (std::vector<WPARAM>{2, 5}));
+    EXPECT_EQ(gotB, (std::vector<WPARAM>{3}));
+    // The record is spent: later posts arrive.
+    PostMessage(&a, 1137, 6, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(a.received.back().w, 6u);
+}
