@@ -18,6 +18,7 @@ CTOLMARView::CTOLMARView(QWidget* parent) : CWnd<QWidget>(parent) {
     // The firmware-update dialog starts in the documents folder until the settings say otherwise.
     m_szFolders[kUpdateFolder] = Settings::DocumentsFolder();
     CreateLink();
+    m_inputPage.SetOwner(this);
 }
 
 CTOLMARView::~CTOLMARView() {

@@ -74,7 +74,8 @@ class CTOLMARView : public CWnd<QWidget>,
                     public CGainOwner,
                     public CMixerOwner,
                     public CMachinePresetOwner,
-                    public CDynamicsOwner {
+                    public CDynamicsOwner,
+                    public CInPutOwner {
 public:
     // The folder slots of the file dialogs, in the order of m_szFolders. The registry operations
     // name a slot by its kind, slot + 1.
@@ -283,7 +284,7 @@ public:
     void SendCurrentToSlot(int slot, int fromModel) override;
     void SendOutputChannelLocked(int n) override;
     void SendOutputChannel(int n) override;
-    void SendInputChannelMuted(int n);
+    void SendInputChannelMuted(int n) override;
     void SendOutputGeneralMuted(int n);
     void ResetProgressRange();
     int BrowseUpdateFile();
@@ -348,6 +349,7 @@ public:
     // The children, by what they are.
     CGainDlg& GainStrip() { return m_gainStrip; }
     COutputDlg& OutputPage() { return m_outputPage; }
+    CInPutDlg& InputPage() { return m_inputPage; }
     CMixInPutCom& Mixer() { return m_mixer; }
     CEncryptionDlg& LockPicture() { return m_lockPicture; }
     COutRoute_Dlg& Strip(int i) { return m_strips[size_t(i)]; }
@@ -433,7 +435,7 @@ public:
     void DeselectLinkedOutputs(int n);
     void SelectLinkedOutputs(int n);
     // Music input k's bands back to their centre frequencies (the block is sent when connected).
-    void ResetInputEqFreqs(int k);
+    void ResetInputEqFreqs(int k) override;
 
     // --- Input source (TOLMARView_Source.cpp) --------------------------------------------------
     // Shows source `code` in the list, the gain strip and the mixer; with store 1 it becomes the

@@ -189,6 +189,10 @@ void CTOLMARView::OnSpeakerTypes(int all) {
     {
         ModelGuard guard(ModelLock());
         system_data[4] = 0;
+        // The boot default source is the input page's sub-index; 255 (off) is "OFF".
+        const int boot = system_play_type[4];
+        g_SourceEnableTable.currentSource =
+            boot <= CSourceEnableTable::kNoSource ? boot : CSourceEnableTable::kNoSource;
         ResetSpeakerTypeTable();
         for (int i = 0; i < count; ++i)
             ChannelType(i) = system_spk_type[i];
