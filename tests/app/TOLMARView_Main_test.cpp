@@ -7,6 +7,7 @@
 #include "ClientSocket.h"
 #include "CommThread.h"
 #include "DataViewDlg.h"
+#include "DelaySteps.h"
 #include "DisplayDlg.h"
 #include "FontRequest.h"
 #include "HidPort.h"
@@ -462,6 +463,42 @@ TEST_F(MainViewTest, DestructionLeavesNoWindowBehind) {
     EXPECT_EQ(ViewTarget(), nullptr);
     QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::topLevelWidgets().size(), before);
+}
+
+TEST_F(MainViewTest, TheInputPageAndItsPanelLiveWithTheViewAndNeverGetAWindow) {
+    CTOLMARView& view = Start();
+    QPointer<CInPutDlg> page = &view.InputPage();
+    // The classes have no meta-object of their own: look them up by their C++ types.
+    auto all = [](const QObject& owner, auto* type) {
+        std::vector<decltype(type)> found;
+        for (QObject* child : owner.findChildren<QObject*>())
+            if (auto* typed = dynamic_cast<decltype(type)>(child)) found.push_back(typed);
+        return found;
+    };
+    EXPECT_TRUE(all(view, static_cast<CInPutDlg*>(nullptr)).empty());
+    const auto panels = all(*page, static_cast<CInMode_Dlg*>(nullptr));
+    ASSERT_EQ(panels.size(), 1u);
+    QPointer<CInMode_Dlg> panel = panels[0];
+    EXPECT_EQ(page->parentWidget(), nullptr);
+    for (CDialog* dialog :
+         {static_cast<CDialog*>(page.data()), static_cast<CDialog*>(panel.data())}) {
+        EXPECT_FALSE(dialog->IsCreated());
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_FALSE(dialog->testAttribute(Qt::WA_WState_Created));
+    }
+    m_view.reset();
+    EXPECT_TRUE(page.isNull());
+    EXPECT_TRUE(panel.isNull());
+}
+
+TEST_F(MainViewTest, SystemDataGivesTheInputPageItsBootSource) {
+    CTOLMARView& view = Start();
+    for (const auto& [stored, subIndex] : {std::pair{255, 6}, std::pair{1, 1}, std::pair{0, 0}}) {
+        system_play_type[4] = uint8_t(stored);
+        g_SourceEnableTable.currentSource = 3;
+        view.OnMessage(kMsgSpeakerTypes, 0, 0);
+        EXPECT_EQ(g_SourceEnableTable.currentSource, subIndex) << stored;
+    }
 }
 
 TEST_F(MainViewTest, CleanUpRunsOnce) {
