@@ -425,6 +425,8 @@ constexpr ArtworkRow kManifest[] = {
     {1145, Bitmap, 84, 24, kNoKey, PanelButton, CheckedHover, nullptr, "L/R Link"},
     // The delay-unit panel's hidden picture button 2823 (Chinese and English sets).
     {1146, Bitmap, 96, 20, kNoKey, PanelButton, Normal, "联动"},
+    // The boot-source picker's face under the pointer (its face is 1148).
+    {1147, Bitmap, 96, 22, kNoKey, ComboFace, Hover},
     // The gain strip's hidden unit list.
     {1148, Bitmap, 96, 22, kNoKey, ComboFace, Normal},
     {1150, Bitmap, 96, 20, kNoKey, PanelButton, Hover, "联动"},
@@ -458,6 +460,9 @@ constexpr ArtworkRow kManifest[] = {
     {1183, Bitmap, 340, 32, kNoKey, SvgFile, Normal},
     {1184, Bitmap, 340, 32, kNoKey, SvgFile, Normal},
     {1185, Bitmap, 340, 32, kNoKey, SvgFile, Normal},
+    // The advanced settings dialog's ground, Chinese (1190) and English (1191).
+    {1190, Bitmap, 245, 137, kNoKey, SvgFile, Normal},
+    {1191, Bitmap, 245, 137, kNoKey, SvgFile, Normal},
     {1193, Bitmap, 32, 18, kNoKey, CurveChip, Normal, "CH9", nullptr, 0x00D3B3},
     {1194, Bitmap, 32, 18, kNoKey, CurveChip, Hover, "CH9", nullptr, 0x00D3B3},
     {1195, Bitmap, 32, 18, kNoKey, CurveChip, Checked, "CH9", nullptr, 0x00D3B3},
@@ -547,6 +552,9 @@ constexpr ArtworkRow kManifest[] = {
     // The gain strip's slider channel, filled up to the thumb.
     {1337, Bitmap, 162, 24, kNoKey, SvgFile, Checked},
     {1338, Bitmap, 205, 24, kNoKey, SvgFile, Pressed},
+    // The noise gate's button, off (1339) and on (1340).
+    {1339, Bitmap, 62, 21, kNoKey, PanelButton, Normal, "关闭", "OFF"},
+    {1340, Bitmap, 62, 21, kNoKey, PanelButton, Checked, "开启", "ON"},
     {1343, Bitmap, 96, 44, kNoKey, CurveChip, Checked, nullptr, nullptr, 0xD8393A},
     {3100, Bitmap, 120, 24, kNoKey, PanelButton, Normal, "数字", nullptr},
     {3101, Bitmap, 120, 24, kNoKey, PanelButton, Normal, "高电平", nullptr},
