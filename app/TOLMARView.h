@@ -223,8 +223,6 @@ public:
     int CloseSerialPort();
     // Members that later work fills in.
     void ReadLockStateFromImage() {}
-    void ApplyOutputLinkState() {}
-    void UpdateOutput2Switch() {}
     void LoadDefaultDataFile() {}
     void WriteWholeMachineFile() {}
     // The view's panels after device data arrived; filled in with the panels.
@@ -236,7 +234,6 @@ public:
     void RefreshAfterDataLoad() {}
     // Each strip of outputs first..last reads its output's speaker position again.
     void UpdateSpeakerCaptions(int first, int last);
-    void UndoLeftRightLink() {}
     int GetLockState() const { return 0; }
 
     // --- Messages of the link (TOLMARView_Messages.cpp) --------------------------------------
@@ -400,6 +397,33 @@ public:
     // title again.
     static constexpr UINT kSettingWorkArea = 0x2F;
     void OnSettingChange(UINT flags);
+
+    // --- Left/right link and the output map (TOLMARView_LrLink.cpp) ---------------------------
+    static constexpr UINT kCmdPlaySettings = 4700;
+    static constexpr UINT kCmdLinkLeftRight = 4701;
+    static constexpr UINT kCmdOutputMapReset = 4702;
+    // Commands 4700..4702; false for any other message.
+    bool OnLrLinkMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    void OnLinkLeftRight();
+    void OnOutputMapReset();
+    void OnPlaySettingsCmd();
+    // The link state again after a load: the table from scratch, the pairs relinked when the
+    // stored setting is on.
+    void ApplyOutputLinkState();
+    void ApplyLinkModeToStrips();
+    // The play-settings byte on output 1's strip and on button 4700.
+    void UpdateOutput2Switch();
+    // The left/right link switched off.
+    void UndoLeftRightLink();
+    // Direction 0 copies each pair's left output into its right one, 1 the reverse; 1 when any
+    // pair was copied.
+    int CopyPairedOutputs(int direction);
+    // Output b takes output a's EQ; connected, its whole record is queued.
+    void CopyOutputEq(int a, int b);
+    void CopyOutputEqByType(int a, int b) override;
+    void QueueOutputGeneral(int n) override;
+    CBitButton& LrLinkButton() { return m_btnLrLink; }
+    CBitButton& PlaySettingsButton() { return m_btnPlaySettings; }
 
     // --- Panel messages (TOLMARView_Panels.cpp) ----------------------------------------------
     static constexpr UINT kMsgStripOnOff = 1226;       // output page: (output, on)

@@ -49,6 +49,11 @@ public:
     virtual void InvalidateStripArea() {}
     // Sends the speaker types (mode 0: output n takes its type's crossover first).
     virtual void SendOutputTypes(int /*n*/, int /*mode*/) {}
+    // Output `to` takes output `from`'s EQ (a tweeter's crossover made usable); when connected
+    // its whole record goes to the device under the send lock.
+    virtual void CopyOutputEqByType(int /*from*/, int /*to*/) {}
+    // Queues the general unit of output n as it stands, when connected.
+    virtual void QueueOutputGeneral(int /*n*/) {}
 };
 
 // A band's gain slider: the band's filter tells it of a gain set by a drag in the graph.
@@ -169,6 +174,41 @@ public:
     static int SpeakerIconIndex(int p);
     int IconChannel() const { return m_nIconChannel; }
 
+    // --- Link groups and the page's other commands (OutputDlg_Links.cpp) ----------------------
+    static constexpr UINT kMsgLinkGroups = 1326; // from the link-group dialog: (output, 0 or 1)
+    static constexpr UINT kMsgCopyEq = 1229;     // (from, to)
+    static constexpr UINT kMsgShowPage2 = 1325;  // to the view, from the hidden button 5689
+    // The confirmed link words become the link table; output a's EQ goes to its group, muted
+    // around the copy, and the group's strips follow a.
+    void OnLinkGroupsChanged(int a);
+    // With live sending on: every output of a's link word is muted (mute 1, its on/off byte kept)
+    // or given its kept on/off byte back (mute 0), its general unit queued.
+    void MuteMaskedOutputs(int a, int mute);
+    void CopyEqToLinkGroup(int a);
+    void SyncLinkedRoutePanels(int a, int word);
+    void ReadLinkedPairOnState(int side);
+    void OnCopyEq(int from, int to);
+    // Members the program does not call.
+    void SetOutputGainLinked(int n, int g);
+    void SetMixAState(int k, int n, int keep);
+    void SetMixAState0(int n, int keep) { SetMixAState(0, n, keep); }
+    void SetMixAState1(int n, int keep) { SetMixAState(1, n, keep); }
+    void SetMixAState2(int n, int keep) { SetMixAState(2, n, keep); }
+    void SetMixAState3(int n, int keep) { SetMixAState(3, n, keep); }
+    void SetMixAState4(int n, int keep) { SetMixAState(4, n, keep); }
+    void SetMixAState5(int n, int keep) { SetMixAState(5, n, keep); }
+    int IsOutputLinked(int n);
+    void ShowLinkPictures(int show);
+    void SwapDelayPictures(int flag);
+    void MarkAllGeneralDirty();
+    void ToggleOutputOn(int n);
+    void ReadAllOnStates();
+    void SetSourceButtonImage(int k);
+    void ReservedHook1() {}
+    void ReservedHook2() {}
+    int OnState() const { return m_nOnState; }
+    CBitButton& RefreshButton() { return m_btnRefresh; }
+
     // --- Highlighting -------------------------------------------------------------------------
     // Label a in red (on) or its own colour; -1 turns the highlighted label back.
     void HighlightBandLabel(int a, bool on);
@@ -271,6 +311,8 @@ private:
     bool RestoreBandGain(int a);
     void ApplyLanguageButtons(bool chinese);
     bool DispatchCommand(int id);
+    // Messages 1326 and 1229 and the hidden button 5689; false for any other.
+    bool DispatchLinkMessage(UINT msg, WPARAM wParam, LPARAM lParam);
     bool DispatchCrossoverCommand(int id, int code);
     bool DispatchChannelCommand(int id, int code);
     // Slider moves and delay steps of the channel strip; false when msg is not one of them.
@@ -345,6 +387,7 @@ private:
     CNumEdit* m_pHiEdit = nullptr;
     int m_nIconChannel = 0;
     std::array<int, 12> m_nSavedOn{};
+    std::array<int, 6> m_nKeptMixA{}; // never filled
 
     QWidget* m_pOwner = nullptr;
     // Within one load: the user chose to restore the defaults, so the rest loads silently.

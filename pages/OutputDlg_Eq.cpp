@@ -355,6 +355,7 @@ bool COutputDlg::DispatchCommand(int id) {
 
 LRESULT COutputDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (DispatchChannelMessage(msg, wParam, lParam)) return 1;
+    if (DispatchLinkMessage(msg, wParam, lParam)) return 0;
     if (msg == kMsgNavigate || msg == kMsgEnterKey) {
         if (msg == kMsgNavigate)
             OnNavigate(int(wParam), int(lParam));

@@ -16,4 +16,9 @@ public:
     virtual void UpdateSpeakerCaption() = 0;
     // Input k (1..16) routed (1) or not (0).
     virtual void SetInputRouted(int k, int flag) = 0;
+    // Values of a linked output mirrored on the strip.
+    virtual void ShowGain(int) {}
+    virtual void ShowDelay(int) {}
+    virtual void ShowOnState(int) {}
+    virtual void ShowPolarity(int) {}
 };

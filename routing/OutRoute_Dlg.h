@@ -83,10 +83,10 @@ public:
     void SetInput15Routed(int flag) { SetInputRouted(15, flag); }
     void SetInput16Routed(int flag) { SetInputRouted(16, flag); }
     // Values of a linked output mirrored on the strip: the strip shows none of them.
-    void ShowGain(int) {}
-    void ShowDelay(int) {}
-    void ShowOnState(int) {}
-    void ShowPolarity(int) {}
+    void ShowGain(int) override {}
+    void ShowDelay(int) override {}
+    void ShowOnState(int) override {}
+    void ShowPolarity(int) override {}
     void ShowSharedValue(int) {}
 
     // --- The user's actions -------------------------------------------------------------------

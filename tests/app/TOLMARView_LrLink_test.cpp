@@ -1,0 +1,330 @@
+#include "ViewLinkFixture.h"
+
+#include "All_Link_Dlg.h"
+#include "Filter.h"
+#include "GrabFile.h"
+#include "KTV_Data.h"
+#include "KTV_OutData.h"
+#include "LinkTable.h"
+#include "ModalSeam.h"
+#include "ReMap_Dlg.h"
+#include "SpeakerType.h"
+
+#include <QTest>
+
+// The left/right link (4701), the output map reset (4702), the play-settings switch (4700), the
+// EQ copies between outputs and the link groups confirmed on the output page (1326). The view is
+// marked connected where a case says so; no thread runs, so the queue is looked at as it was left.
+
+namespace {
+
+constexpr int kLrLinkImageByte = kOutBase + 289;
+
+class LrLinkTest : public ViewLinkTest {
+protected:
+    void SetUp() override {
+        ViewLinkTest::SetUp();
+        CurrentOutput = 0;
+        g_nLinkMode = 0;
+        g_bLRLink = 0;
+        system_play_type[2] = 0;
+    }
+    void TearDown() override {
+        g_nLinkMode = 0;
+        g_bLRLink = 0;
+        system_play_type[2] = 0;
+        CurrentOutput = 0;
+        ViewLinkTest::TearDown();
+    }
+    CKTV_OutData& Out(int i) { return *view->GetData()->GetOutData(i); }
+    // Every output without a position but outputs 1 and 2 (front-left and front-right tweeter).
+    void TweeterPair() {
+        for (int i = 0; i < 12; ++i)
+            SetType(i, i == 1 ? 1 : i == 2 ? 7 : 0);
+    }
+    void SetType(int i, int type) {
+        ChannelType(i) = uint8_t(type);
+        system_spk_type[i] = uint8_t(type);
+        Out(i).SetSpeakerTypeKeepFreqs(type);
+    }
+    void Command(UINT id) { view->OnMessage(WM_COMMAND, id, 0); }
+    int LinkCheck() { return view->LrLinkButton().GetCheck(); }
+    bool SpeakerButtonsEnabled(bool enabled) {
+        for (int i = 0; i < 12; ++i)
+            if (view->Strip(i).SpeakerButton().isEnabled() != enabled) return false;
+        return true;
+    }
+    // The L/R link switched on with the dialog answered (direction 0 or 1, or Cancel with -1).
+    std::vector<ModalRequest> LinkWith(int direction) {
+        ScopedModalAnswerer answer([direction](const ModalRequest& request) {
+            auto* dialog = dynamic_cast<CAll_Link_Dlg*>(request.dialog);
+            if (!dialog) return IDOK;
+            if (direction == 1) QTest::mouseClick(&dialog->RightToLeft(), Qt::LeftButton);
+            return direction < 0 ? IDCANCEL : IDOK;
+        });
+        Command(4701);
+        return answer.Requests();
+    }
+};
+
+bool IsGeneralUnit(const Queued& q, int channel, int on) {
+    return q.Command() == kCommandWrite && q.Class() == kClassOutput && q.Channel() == channel &&
+           q.Unit() == CKTV_OutData::kGeneralUnit && q.Payload(0) == on;
+}
+
+bool IsOutputBlock(const Queued& q, int channel) {
+    return q.Command() == kCommandWrite && q.Class() == kClassOutput && q.Channel() == channel &&
+           static_cast<int>(q.frame.size()) == RecordFrameSize(kClassOutput) + 16;
+}
+
+} // namespace
+
+TEST_F(LrLinkTest, LinkLeftRightCopiesEachPairInTheChosenDirection) {
+    struct LrLinkCase {
+        int direction; // -1: Cancel
+        int gainOf1, gainOf2;
+    };
+    const LrLinkCase cases[] = {{-1, 6, -4}, {0, 6, 6}, {1, -4, -4}};
+    for (const LrLinkCase& c : cases) {
+        SCOPED_TRACE(c.direction);
+        view->UndoLeftRightLink();
+        TweeterPair();
+        CurrentOutput = 1;
+        Out(1).GetBand(4)->SetGain(6.0);
+        Out(2).GetBand(4)->SetGain(-4.0);
+        LinkWith(c.direction);
+        EXPECT_EQ(Out(1).GetBand(4)->GetGain(), c.gainOf1);
+        EXPECT_EQ(Out(2).GetBand(4)->GetGain(), c.gainOf2);
+        const bool linked = c.direction >= 0;
+        EXPECT_EQ(LinkCheck(), linked ? 1 : 0);
+        EXPECT_EQ(g_nLinkMode.load(), linked ? 1 : 0);
+        EXPECT_EQ(g_byCurImage[kLrLinkImageByte], linked ? 1 : 0);
+        EXPECT_TRUE(SpeakerButtonsEnabled(!linked));
+        EXPECT_EQ(IsOutputLinked(1), linked ? 1 : 0);
+        EXPECT_EQ(OutputLinkTable.group[c.direction == 1 ? 1 : 2].load(), c.direction == 1   ? 2
+                                                                          : c.direction == 0 ? 1
+                                                                                             : 2);
+    }
+    // Unlinking clears the stored setting and gives the speaker-position buttons back.
+    Command(4701);
+    EXPECT_EQ(LinkCheck(), 0);
+    EXPECT_EQ(g_byCurImage[kLrLinkImageByte], 0);
+    EXPECT_TRUE(SpeakerButtonsEnabled(true));
+    EXPECT_EQ(IsOutputLinked(1), 0);
+    EXPECT_EQ(Out(0).GetName(), QString::fromLatin1(CTOLMARView::kModelName));
+}
+
+TEST_F(LrLinkTest, LinkWithoutMirrorPairOnlyTellsTheUser) {
+    for (int language : {0, 1}) {
+        g_nLanguage = language;
+        for (int i = 0; i < 12; ++i)
+            SetType(i, i == 3 ? 1 : 0);
+        const auto requests = LinkWith(0);
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_TRUE(requests[0].IsMessageBox());
+        EXPECT_EQ(requests[0].text, language ? QString::fromUtf8("没有左右通道可以联调!")
+                                             : QStringLiteral("No link L&R output !"));
+        EXPECT_EQ(requests[0].helpId, language ? -2 : -3);
+        EXPECT_EQ(LinkCheck(), 0);
+        EXPECT_EQ(g_nLinkMode.load(), 0);
+    }
+}
+
+TEST_F(LrLinkTest, LinkingWhileTheCurrentOutputHasNoPositionSelectsTheFirstThatHasOne) {
+    TweeterPair();
+    CurrentOutput = 0;
+    LinkWith(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(CurrentOutput.load(), 1);
+}
+
+TEST_F(LrLinkTest, MapResetEmptiesOrRestoresAndEndsTheLink) {
+    struct MapResetCase {
+        int button; // 0 close box, 1 Emptied, 2 Default
+        int status35;
+    };
+    const uint8_t defaults[12] = {22, 23, 6, 12, 14, 17, 13, 16, 21, 0, 0, 0};
+    for (const MapResetCase c : {MapResetCase{1, 1}, MapResetCase{2, 0}, MapResetCase{0, 7}}) {
+        SCOPED_TRACE(c.button);
+        ASSERT_TRUE(OpenLink(Transport::Hid));
+        TakeQueue();
+        TweeterPair();
+        LinkWith(0);
+        ASSERT_EQ(g_nLinkMode.load(), 1);
+        system_play_type[2] = 1;
+        view->UpdateOutput2Switch();
+        g_nStatus[35] = 7;
+        TakeQueue();
+        ScopedModalAnswerer answer([&c](const ModalRequest& request) {
+            auto* dialog = dynamic_cast<CReMap_Dlg*>(request.dialog);
+            if (!dialog) return IDCANCEL;
+            QPushButton* buttons[] = {nullptr, &dialog->EmptyButton(), &dialog->DefaultButton()};
+            if (c.button == 0)
+                dialog->close();
+            else
+                QTest::mouseClick(buttons[c.button], Qt::LeftButton);
+            return c.button == 0 ? IDCANCEL : IDOK;
+        });
+        Command(4702);
+        const auto queue = TakeQueue();
+        view->SetConnected(0);
+        EXPECT_EQ(g_nStatus[35].load(), c.status35);
+        if (c.button == 0) {
+            EXPECT_EQ(g_nLinkMode.load(), 1);
+            EXPECT_EQ(ChannelType(1), 1);
+            EXPECT_TRUE(queue.empty());
+            continue;
+        }
+        for (int i = 0; i < 12; ++i) {
+            const int type = c.button == 1 ? 0 : defaults[i];
+            EXPECT_EQ(ChannelType(i), type) << i;
+            EXPECT_EQ(system_spk_type[i], type) << i;
+            EXPECT_EQ(Out(i).GetSpeakerType(), type) << i;
+            EXPECT_EQ(OutputLinkTable.group[i].load(), i);
+        }
+        EXPECT_EQ(g_nLinkMode.load(), 0);
+        EXPECT_EQ(g_bLRLink.load(), 0);
+        EXPECT_EQ(g_byCurImage[kLrLinkImageByte], 0);
+        EXPECT_EQ(LinkCheck(), 0);
+        EXPECT_TRUE(SpeakerButtonsEnabled(true));
+        EXPECT_EQ(view->PlaySettingsButton().GetCheck(), 1);
+        EXPECT_EQ(system_play_type[2], 1);
+        int six = 0, seven = 0;
+        for (const Queued& q : queue) {
+            six += q.IsItem(kCommandWrite, 6) ? 1 : 0;
+            seven += q.IsItem(kCommandWrite, 7) ? 1 : 0;
+        }
+        EXPECT_EQ(six, 1);
+        EXPECT_EQ(seven, 1);
+    }
+    // Not connected, the map still changes but nothing is queued.
+    g_nStatus[35] = 0;
+    ScopedModalAnswerer answer([](const ModalRequest&) { return IDOK; });
+    Command(4702);
+    EXPECT_EQ(g_nStatus[35].load(), 1);
+    EXPECT_TRUE(TakeQueue().empty());
+}
+
+TEST_F(LrLinkTest, CopyByTypeMakesATweeterCrossoverUsable) {
+    struct TweeterCase {
+        int type, hpf, slope, lpf;
+        int wantHpf, wantSlope, wantLpf;
+    };
+    const TweeterCase cases[] = {
+        {1, 2000, kSlopeOff, 20000, 2000, 1, 20000},     // off high-pass: on with slope 1
+        {7, 15, 3, 10, 20, 3, 20000},                    // 15 Hz: 20 Hz, a low-pass below 20 too
+        {2, 15, kSlopeOff, 10000, 15, kSlopeOff, 10000}, // no tweeter: as copied
+    };
+    for (const TweeterCase& c : cases) {
+        SCOPED_TRACE(c.type);
+        SetType(4, c.type);
+        Out(3).GetHPF()->SetFreq(c.hpf, 0);
+        Out(3).GetHPF()->SetSlope(c.slope, 0);
+        Out(3).GetLPF()->SetFreq(c.lpf, 0);
+        view->CopyOutputEqByType(3, 4);
+        EXPECT_EQ(Out(4).GetHPF()->GetFreq(), c.wantHpf);
+        EXPECT_EQ(Out(4).GetHPF()->GetSlope(), c.wantSlope);
+        EXPECT_EQ(Out(4).GetLPF()->GetFreq(), c.wantLpf);
+    }
+}
+
+TEST_F(LrLinkTest, PlaySettingsByteLocksOutputOne) {
+    CurrentOutput = 1;
+    ASSERT_TRUE(OpenLink(Transport::Hid));
+    TakeQueue();
+    Command(4700);
+    EXPECT_EQ(system_play_type[2], 1);
+    EXPECT_EQ(CurrentOutput.load(), 0);
+    EXPECT_FALSE(view->Strip(1).ChannelButton().isEnabled());
+    EXPECT_FALSE(view->Strip(1).SpeakerButton().isEnabled());
+    EXPECT_EQ(view->PlaySettingsButton().GetCheck(), 1);
+    auto queue = TakeQueue();
+    ASSERT_EQ(queue.size(), 1u);
+    EXPECT_TRUE(queue[0].IsItem(kCommandWrite, 8));
+    CurrentOutput = 2;
+    Command(4700);
+    EXPECT_EQ(system_play_type[2], 0);
+    EXPECT_TRUE(view->Strip(1).ChannelButton().isEnabled());
+    EXPECT_EQ(CurrentOutput.load(), 2);
+    EXPECT_EQ(view->PlaySettingsButton().GetCheck(), 0);
+}
+
+TEST_F(LrLinkTest, ReadBackWithTheStoredSettingRelinksUntilTheTypesArrive) {
+    g_byCurImage[kLrLinkImageByte] = 1;
+    view->OnSlotRead(0);
+    EXPECT_EQ(LinkCheck(), 1);
+    EXPECT_TRUE(SpeakerButtonsEnabled(false));
+    EXPECT_EQ(IsOutputLinked(0), 1); // the sub pair 22 / 23 on outputs 0 and 1
+    EXPECT_EQ(OutputLinkTable.group[1].load(), 0);
+    g_bLRLink = 1;
+    view->OnMessage(kMsgSpeakerTypes, 1, 0);
+    EXPECT_EQ(LinkCheck(), 0);
+    EXPECT_EQ(g_byCurImage[kLrLinkImageByte], 0);
+    EXPECT_TRUE(SpeakerButtonsEnabled(true));
+    EXPECT_EQ(IsOutputLinked(0), 0);
+}
+
+TEST_F(LrLinkTest, ConfirmedGroupsAreMutedAroundTheCopyAndRestored) {
+    COutputDlg& page = view->OutputPage();
+    for (int i = 0; i < 12; ++i)
+        view->Strip(i).SetLinkMask(i >= 1 && i <= 3 ? 0b1110 : 1 << i);
+    Out(1).GetBand(2)->SetGain(5.0);
+    Out(3).SetOn(0);
+    Out(5).GetBand(2)->SetGain(-2.0);
+    // Without a device: nothing is sent and every on/off state stays.
+    page.OnLinkGroupsChanged(1);
+    EXPECT_TRUE(TakeQueue().empty());
+    EXPECT_EQ(Out(3).GetBand(2)->GetGain(), 5.0);
+    EXPECT_EQ(Out(1).GetOn(), 1);
+    EXPECT_EQ(Out(3).GetOn(), 0);
+
+    Out(2).GetBand(2)->SetGain(0.0);
+    ASSERT_TRUE(OpenLink(Transport::Hid));
+    TakeQueue();
+    g_bAutoSend = 1;
+    page.OnMessage(COutputDlg::kMsgLinkGroups, 1, 0);
+    // The output frames in their order (the hold-off around each copy adds system items).
+    std::vector<Queued> queue;
+    for (const Queued& q : TakeQueue())
+        if (q.Class() == kClassOutput) queue.push_back(q);
+    ASSERT_EQ(queue.size(), 8u);
+    EXPECT_TRUE(IsGeneralUnit(queue[0], 1, 0));
+    EXPECT_TRUE(IsGeneralUnit(queue[1], 2, 0));
+    EXPECT_TRUE(IsGeneralUnit(queue[2], 3, 0));
+    EXPECT_TRUE(IsOutputBlock(queue[3], 2));
+    EXPECT_TRUE(IsOutputBlock(queue[4], 3));
+    EXPECT_TRUE(IsGeneralUnit(queue[5], 1, 1));
+    EXPECT_TRUE(IsGeneralUnit(queue[6], 2, 1));
+    EXPECT_TRUE(IsGeneralUnit(queue[7], 3, 0));
+    EXPECT_EQ(Out(2).GetBand(2)->GetGain(), 5.0);
+    EXPECT_EQ(Out(5).GetBand(2)->GetGain(), -2.0); // a word of its own bit only
+    EXPECT_EQ(Out(5).GetOn(), 1);
+    EXPECT_EQ(g_nLinkMode.load(), 1);
+    EXPECT_EQ(OutputLinkTable.group[2].load(), 0b1110);
+}
+
+TEST_F(LrLinkTest, DialogsAndLinkedStripsInBothLanguages) {
+    for (int language : {0, 1}) {
+        g_nLanguage = language;
+        const char* suffix = language ? "zh" : "en";
+        CAll_Link_Dlg link(view.get());
+        link.Create();
+        link.show();
+        EXPECT_EQ(link.windowTitle(), language ? QString::fromUtf8("提示") : "Prompting");
+        EXPECT_TRUE(link.LeftToRight().isChecked());
+        SaveGrab(link.grab().toImage(), QString("lr-link-%1.png").arg(suffix));
+        CReMap_Dlg remap(view.get());
+        remap.Create();
+        remap.show();
+        EXPECT_EQ(remap.m_nResult, 1);
+        EXPECT_EQ(remap.EmptyButton().text(), language ? QString::fromUtf8("清空") : "Emptied");
+        SaveGrab(remap.grab().toImage(), QString("map-reset-%1.png").arg(suffix));
+        view->SwitchLanguage(0);
+        TweeterPair();
+        CurrentOutput = 1;
+        view->UndoLeftRightLink();
+        LinkWith(0);
+        SaveGrab(view->grab(view->StripArea()).toImage(),
+                 QString("strips-linked-%1.png").arg(suffix));
+    }
+}
