@@ -4,6 +4,7 @@
 
 #include "AppTestSupport.h"
 #include "GrabFile.h"
+#include "KTVCommand.h"
 #include "KTV_Data.h"
 #include "KTV_OutData.h"
 #include "LinkTable.h"
