@@ -15,6 +15,7 @@
 #include "MsgBox.h"
 #include "OutRoute_Dlg.h"
 #include "OutputDlg.h"
+#include "RouteLinkOwner.h"
 #include "Show_Link.h"
 #include "Wnd.h"
 #include "XPButton.h"
@@ -75,7 +76,8 @@ class CTOLMARView : public CWnd<QWidget>,
                     public CMixerOwner,
                     public CMachinePresetOwner,
                     public CDynamicsOwner,
-                    public CInPutOwner {
+                    public CInPutOwner,
+                    public CRouteLinkOwner {
 public:
     // The folder slots of the file dialogs, in the order of m_szFolders. The registry operations
     // name a slot by its kind, slot + 1.
@@ -350,6 +352,11 @@ public:
     CMixInPutCom& Mixer() { return m_mixer; }
     CEncryptionDlg& LockPicture() { return m_lockPicture; }
     COutRoute_Dlg& Strip(int i) { return m_strips[size_t(i)]; }
+    // The strips' link-group commands (TOLMARView_JointDebug.cpp).
+    int StripLinkMask(int output) const override;
+    void SetStripLinkMask(int output, int mask) override;
+    void SetStripChannelCheck(int output, int check) override;
+    void SyncLinkedRoutePanels(int output, int mask) override;
     const QRect& StripRect(int i) const { return m_rcStrips[size_t(i)]; }
     const QRect& StripArea() const { return m_rcStripArea; }
     CEnTabCtrl& PageContainer() { return m_tabPages; }

@@ -61,6 +61,10 @@ bool CTOLMARView::OnPanelMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     const int l = static_cast<int>(lParam);
     if (msg >= COutRoute_Dlg::kMsgFirstInput && msg < COutRoute_Dlg::kMsgFirstInput + 16)
         return true; // the strips' input indicators are only shown, never acted on
+    if (msg == COutRoute_Dlg::kMsgLinkGroups) {
+        m_outputPage.OnMessage(msg, wParam, lParam); // the confirmed link groups
+        return true;
+    }
     switch (msg) {
     case WM_COMMAND: {
         const int id = static_cast<int>(wParam & 0xFFFF);

@@ -286,6 +286,12 @@ LRESULT COutRoute_Dlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         OnChannelButton();
     } else if (id == IDC_SPEAKER) {
         OnSpeakerButton();
+    } else if (id >= ID_CREATE_LINK_GROUP && id <= ID_DISSOLVE_LINK_GROUP) {
+        using Command = void (COutRoute_Dlg::*)();
+        constexpr Command kLinkCommands[] = {
+            &COutRoute_Dlg::OnCreateLinkGroup, &COutRoute_Dlg::OnJoinLinkGroup,
+            &COutRoute_Dlg::OnLeaveLinkGroup, &COutRoute_Dlg::OnDissolveLinkGroup};
+        (this->*kLinkCommands[id - ID_CREATE_LINK_GROUP])();
     } else if (id >= kSpeakerTypeCommandBase && id < kSpeakerTypeCommandBase + kSpeakerTypeCount) {
         OnSpeakerPosition(id - kSpeakerTypeCommandBase);
     } else {

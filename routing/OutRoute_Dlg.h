@@ -14,6 +14,7 @@
 
 class CKTV_OutData;
 class QMenu;
+class CRouteLinkOwner;
 
 // The speaker-position strip of one output, along the top of the main view (dialog 110). It
 // shows the output's channel button and its speaker position, and reports the user's choices to
@@ -35,6 +36,14 @@ public:
     static constexpr UINT kMsgPaste = 1229;
     static constexpr UINT kMsgFirstInput = 1233; // indicator k: 1232 + k
     static constexpr UINT kMsgSpeakerPosition = 1249;
+    static constexpr UINT kMsgLinkGroups = 1326; // from the joint debug dialog, for the output page
+    // Commands of the link-group menu (962).
+    enum LinkCommand : int {
+        ID_CREATE_LINK_GROUP = 32771,
+        ID_JOIN_LINK_GROUP = 32772,
+        ID_LEAVE_LINK_GROUP = 32773,
+        ID_DISSOLVE_LINK_GROUP = 32774,
+    };
     static constexpr int kInputs = 16;
     static constexpr QColor kFrameColor{231, 46, 37};
 
@@ -98,6 +107,16 @@ public:
     int OpenPhaseSettings();
     // The speaker-position menu's checks and greys from the snapshot.
     void BuildSpeakerMenuState();
+    // The link-group menu's commands (outputs 1..8 only; the owner implements CRouteLinkOwner).
+    void OnCreateLinkGroup();
+    void OnJoinLinkGroup();
+    void OnLeaveLinkGroup();
+    void OnDissolveLinkGroup();
+    // Mask queries: an output outside this strip's group is linked with another; the first eight
+    // link-group ids are all 255; this strip's output is linked with another.
+    bool IsOtherGroupLinked() const;
+    bool AreFirstEightIdsUnset() const;
+    bool IsOutputLinkedToOther() const;
 
     // --- Read access ----------------------------------------------------------------------------
     CBitButton& ChannelButton() { return m_btnChannel; }
@@ -123,6 +142,9 @@ private:
     bool PreTranslateKey(QKeyEvent* event);
     void SetInputFaces(int k);
     void PostToOwner(UINT msg, LPARAM lParam);
+    void RunJointDebug(bool newGroup);
+    // Gives strip i the mask and link-group id and lets the output page mirror it.
+    void ApplyLinkMask(CRouteLinkOwner& links, int i, int mask);
 
     // Members in order.
     QWidget* m_pOwner = nullptr;

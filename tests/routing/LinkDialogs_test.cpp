@@ -7,7 +7,10 @@
 #include "GrabFile.h"
 #include "JoDeSet_Dlg.h"
 #include "LinkState.h"
+#include "LinkTable.h"
 #include "ModalSeam.h"
+#include "OutRoute_Dlg.h"
+#include "ParamImage.h"
 #include "RouteLinkOwner.h"
 #include "WidgetApplication.h"
 #include "WindowRecorder.h"
@@ -193,6 +196,85 @@ TEST_F(JointDebugTest, JoinModeListsTheGroupsAndResets) {
     ASSERT_TRUE(m_owner.WaitFor(1326, 1));
     EXPECT_EQ(m_owner.Of(1326)[0].wParam, 3u);
     EXPECT_EQ(m_owner.Of(1326)[0].lParam, 1);
+}
+
+// An owner window of twelve strips, as the view is.
+struct LinkStripOwner : WindowRecorder, CRouteLinkOwner {
+    std::array<COutRoute_Dlg, 12> strips;
+    std::vector<std::pair<int, int>> synced;
+    LinkStripOwner() {
+        for (int i = 0; i < 12; ++i) {
+            strips[size_t(i)].setParent(this);
+            strips[size_t(i)].Create();
+            strips[size_t(i)].SetOutputIndex(i);
+            strips[size_t(i)].SetOwner(this);
+            strips[size_t(i)].SetLinkMask(1 << i);
+            strips[size_t(i)].SetSelectCheck(1);
+            OutputLinkTable.group[i] = 1 << i;
+        }
+    }
+    int StripLinkMask(int o) const override { return strips[size_t(o)].LinkMask(); }
+    void SetStripLinkMask(int o, int m) override { strips[size_t(o)].SetLinkMask(m); }
+    void SetStripChannelCheck(int o, int c) override { strips[size_t(o)].SetSelectCheck(c); }
+    void SyncLinkedRoutePanels(int o, int m) override { synced.emplace_back(o, m); }
+    void Command(int output, int id) {
+        strips[size_t(output)].OnMessage(WM_COMMAND, WPARAM(id), 0);
+    }
+};
+
+TEST(LinkGroupCommands, LeaveAndDissolveRewriteMasksIdsAndChecks) {
+    InstallArtwork();
+    CurrentOutput = 0;
+    LinkStripOwner owner;
+    for (int i : {0, 2, 5})
+        owner.strips[size_t(i)].SetLinkMask(0b100101);
+    owner.Command(2, COutRoute_Dlg::ID_LEAVE_LINK_GROUP);
+    const int expected[] = {0b100001, 0b10, 0b100, 0b1000, 0b10000, 0b100001};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(owner.strips[size_t(i)].LinkMask(), expected[i]) << i;
+        EXPECT_EQ(OutputLinkTable.group[i].load(), expected[i]) << i;
+    }
+    EXPECT_EQ(owner.synced,
+              (std::vector<std::pair<int, int>>{{0, 0b100001}, {2, 0b100}, {5, 0b100001}}));
+    // Not the current output: only the leaver's own button goes unchecked.
+    EXPECT_EQ(owner.strips[2].GetSelectCheck(), 0);
+    EXPECT_EQ(owner.strips[5].GetSelectCheck(), 1);
+
+    owner.synced.clear();
+    owner.Command(5, COutRoute_Dlg::ID_DISSOLVE_LINK_GROUP);
+    for (int i : {0, 5}) {
+        EXPECT_EQ(owner.strips[size_t(i)].LinkMask(), 1 << i);
+        EXPECT_EQ(OutputLinkTable.group[i].load(), 1 << i);
+    }
+    EXPECT_EQ(owner.synced, (std::vector<std::pair<int, int>>{{0, 1}, {5, 0b100000}}));
+    EXPECT_EQ(owner.strips[0].GetSelectCheck(), 1); // the current output keeps its check
+    EXPECT_EQ(owner.strips[5].GetSelectCheck(), 0);
+
+    // The strips of outputs 9..12 do nothing.
+    owner.strips[9].SetLinkMask(0b11000000000);
+    owner.Command(9, COutRoute_Dlg::ID_DISSOLVE_LINK_GROUP);
+    EXPECT_EQ(owner.strips[9].LinkMask(), 0b11000000000);
+}
+
+TEST(LinkGroupCommands, NewGroupCommandRunsTheDialogAndPostsTheGroup) {
+    InstallArtwork();
+    g_nLanguage = 0;
+    LinkStripOwner owner;
+    ScopedModalAnswerer answerer([](const ModalRequest& request) {
+        auto* dlg = dynamic_cast<CJoDeSet_Dlg*>(request.dialog);
+        if (!dlg) return IDCANCEL;
+        SelectOperable(*dlg, {5});
+        dlg->OnMessage(WM_COMMAND, CJoDeSet_Dlg::IDC_MOVE, 0);
+        dlg->OnMessage(WM_COMMAND, IDOK, 0);
+        return IDOK;
+    });
+    owner.Command(2, COutRoute_Dlg::ID_CREATE_LINK_GROUP);
+    EXPECT_EQ(owner.strips[2].LinkMask(), 0b10100);
+    EXPECT_EQ(owner.strips[4].LinkMask(), 0b10100);
+    ASSERT_TRUE(owner.WaitFor(COutRoute_Dlg::kMsgLinkGroups, 1));
+    EXPECT_EQ(owner.Of(1326)[0].wParam, 2u);
+    owner.Command(10, COutRoute_Dlg::ID_JOIN_LINK_GROUP); // no dialog from output 11
+    EXPECT_EQ(answerer.Requests().size(), 1u);
 }
 
 TEST(ChannelPairDialog, TextsByPair) {
