@@ -15,4 +15,6 @@ void CTOLMARView::SetStripChannelCheck(int output, int check) {
     if (output >= 0 && output < kOutputs) m_strips[size_t(output)].SetSelectCheck(check);
 }
 
-void CTOLMARView::SyncLinkedRoutePanels(int /*output*/, int /*mask*/) {}
+void CTOLMARView::SyncLinkedRoutePanels(int output, int mask) {
+    m_outputPage.SyncLinkedRoutePanels(output, mask);
+}
