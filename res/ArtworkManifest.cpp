@@ -414,6 +414,9 @@ constexpr ArtworkRow kManifest[] = {
     {1129, Bitmap, 64, 20, kNoKey, PanelButton, Normal, nullptr, "Lock"},
     {1130, Bitmap, 64, 20, kNoKey, PanelButton, Hover, nullptr, "Lock"},
     {1131, Bitmap, 64, 20, kNoKey, PanelButton, Checked, nullptr, "Lock"},
+    // The locked-data picture covering the page area, Chinese (1135) and English (1136).
+    {1135, Bitmap, 1280, 607, kNoKey, SvgFile, Normal},
+    {1136, Bitmap, 1280, 607, kNoKey, SvgFile, Normal},
     {1138, Bitmap, 84, 24, kNoKey, PanelButton, Normal, "左右联调", nullptr},
     {1139, Bitmap, 84, 24, kNoKey, PanelButton, Hover, "左右联调", nullptr},
     // The left/right link's pressed and checked faces (the delay-unit panel's picture 2824).

@@ -10,6 +10,7 @@
 #include <type_traits>
 
 TEST(PresetsPanelsTest, LockedDataPictureIsAChildPanelOfItsDialog) {
+    InstallArtwork();
     QWidget container;
     auto* picture = new CEncryptionDlg(&container);
     picture->Create();
@@ -18,6 +19,7 @@ TEST(PresetsPanelsTest, LockedDataPictureIsAChildPanelOfItsDialog) {
     EXPECT_FALSE(picture->isWindow());
     picture->MoveWindow(QRect(1, 20, 300, 200));
     EXPECT_EQ(picture->geometry(), QRect(1, 20, 300, 200));
-    EXPECT_EQ(picture->grab().toImage().pixelColor(10, 10), kPanelGround);
+    // Its picture is drawn from the top-left corner.
+    EXPECT_EQ(picture->grab().toImage().pixelColor(10, 10), picture->Picture(0).pixelColor(10, 10));
     static_assert(std::is_default_constructible_v<CJsonPreset>);
 }
