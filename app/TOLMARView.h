@@ -70,6 +70,7 @@ struct FirmwareTimings;
 //   TOLMARView_Eq.cpp        the output page's requests: command 98 and the EQ frequency reset
 //   TOLMARView_Update.cpp    the firmware update: its run, its connections and its dialog
 //   TOLMARView_Dynamics.cpp  the dynamics page (command 8803)
+//   TOLMARView_Lock.cpp      the data lock: command 1415, the lock check, message 1525
 class CTOLMARView : public CWnd<QWidget>,
                     public COutputOwner,
                     public CGainOwner,
@@ -224,19 +225,39 @@ public:
     // Closes the serial link: the port, the data, the bar and the preset name go back to rest.
     int CloseSerialPort();
     // Members that later work fills in.
-    void ReadLockStateFromImage() {}
     void LoadDefaultDataFile() {}
     void WriteWholeMachineFile() {}
     // The view's panels after device data arrived; filled in with the panels.
     // After every full load of data: the panels show the loaded data again; false when the
     // output page's load was refused.
     bool RefreshPanelsFromData();
-    void ShowDataPanels(int /*locked*/) {}
     // The loaders call it after a load; nothing is left to refresh.
     void RefreshAfterDataLoad() {}
     // Each strip of outputs first..last reads its output's speaker position again.
     void UpdateSpeakerCaptions(int first, int last);
-    int GetLockState() const { return 0; }
+
+    // --- Data lock (TOLMARView_Lock.cpp) -------------------------------------------------------
+    static constexpr UINT kCmdDataLock = 1415;       // the data-lock button (hidden)
+    static constexpr UINT kMsgPresetFileRead = 1525; // a preset file was read into the data
+    // Command 1415 and message 1525; false for anything else.
+    bool OnLockMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    // Command 1415: marks the command used, then locks (button unchecked) or unlocks.
+    void OnDataLockButton();
+    // 1 lock with a new password; 0 unlock with the password, or reset the outputs on request.
+    void OnLockData(int lock);
+    // The unlock dialog's reset: the twelve output records back to their start-up defaults, the
+    // data unlocked (the lock password stays), sent unchanged as slot 0 when connected.
+    void ResetLockedOutputs();
+    // The lock check of received data: a locked output record set is unscrambled in the image,
+    // the lock password taken from it and status word 29 set; marker 0x20 clears word 29.
+    void ReadLockStateFromImage();
+    // Status word 29.
+    int GetLockState() const;
+    // The page area by the lock state: the lock picture while locked (button 1415 checked), else
+    // the mixer or the output page by button 2823.
+    void ShowDataPanels(int locked);
+    // Message 1525: the lock state the file reader set, every panel refreshed.
+    void OnPresetFileRead();
 
     // --- Messages of the link (TOLMARView_Messages.cpp) --------------------------------------
     // Handles the link's messages and the connect commands; false for any other message.

@@ -173,7 +173,7 @@ CClientSocket& CTOLMARView::GetMirrorSocket() {
 
 LRESULT CTOLMARView::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (OnLinkMessage(msg, wParam, lParam) || OnPanelMessage(msg, wParam, lParam) ||
-        OnLrLinkMessage(msg, wParam, lParam))
+        OnLrLinkMessage(msg, wParam, lParam) || OnLockMessage(msg, wParam, lParam))
         return 0;
     if (msg == WM_COMMAND && OnMachinePresetCommand(LOWORD(wParam))) return 0;
     if (msg == kMsgTransferPos && m_pDisplayDlg)

@@ -9,3 +9,4 @@ CGradientProgressCtrl* g_pDisplayProgress = nullptr;
 QString g_strCurrentDir;
 QString g_strHelpChinese;
 QString g_strHelpEnglish;
+QString g_strTypedPassword;

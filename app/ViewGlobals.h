@@ -18,3 +18,4 @@ extern CGradientProgressCtrl* g_pDisplayProgress; // that window's progress bar
 extern QString g_strCurrentDir;                   // the program's folder at the first update
 extern QString g_strHelpChinese;                  // the help files, Chinese and English
 extern QString g_strHelpEnglish;
+extern QString g_strTypedPassword; // the last entry of the unlock dialog
