@@ -228,7 +228,9 @@ TEST_F(ViewLockTest, ReadBackDecidesTheLockByTheMarker) {
             return recorder.Count(kMsgSlotRead) > reads;
         }));
         ++reads;
-        view->OnMessage(kMsgSlotRead, 0, 0);
+        // The 1134 handler's first steps (its later ones rebuild the links from the records).
+        view->ReadLockStateFromImage();
+        view->ShowDataPanels(view->GetLockState());
         const LockImage image = CurrentImage();
         const bool locked = c.expected != nullptr;
         EXPECT_EQ(g_nStatus[kStatusDataLocked], locked ? 1 : 0);
