@@ -136,6 +136,15 @@ public:
     // and other kinds write nothing). When "PC_File" does not exist it is created with every
     // folder set to the documents folder, whatever the kind. Always 1.
     int RefreshPcFilePathKey(int kind);
+    // Fills folder slot kind - 1 (kind 1..4) from "PC_File"; a value that is missing, too long or
+    // no existing folder becomes the documents folder and is written back. When "PC_File" does
+    // not exist it is created with every folder set to the documents folder. Always 1.
+    int LoadPcFilePath(int kind);
+    // The channel-map file commands (TOLMARView_MapFile.cpp), reached by no window: a Save-As or
+    // Open dialog in folder slot kChannelMapFolder, then the document's map file. 1 on success;
+    // 0 when cancelled or when the file cannot be written or read (after the error box).
+    int SaveOutputMapFile();
+    int ReadOutputMapFile();
     // Empties the "USB" key of the devices that running copies hold.
     void ClearRememberedUsbDevices();
 

@@ -102,3 +102,18 @@ int CTOLMARView::RefreshPcFilePathKey(int kind) {
 void CTOLMARView::ClearRememberedUsbDevices() {
     GetUsbDiscovery().ClearRememberedUsbDevices();
 }
+
+int CTOLMARView::LoadPcFilePath(int kind) {
+    CRegKey key(KeyPath(kPcFile));
+    if (!key.Exists()) return RefreshPcFilePathKey(0);
+    if (kind < 1 || kind > kFolderCount) return 1;
+    QString& folder = m_szFolders[kind - 1];
+    const std::optional<QString> stored = ReadText(key, kFolderValues[kind - 1], kFolderBytes);
+    if (stored && !IsNotFolder(*stored)) {
+        folder = *stored;
+        return 1;
+    }
+    folder = DocumentsFolder();
+    key.SetString(kFolderValues[kind - 1], folder);
+    return 1;
+}

@@ -309,3 +309,35 @@ TEST_F(SettingsTest, IsNotFolderAnswersZeroOnlyForAnExistingFolder) {
     EXPECT_EQ(CTOLMARView::IsNotFolder(folder + "/missing"), 1);
     EXPECT_EQ(CTOLMARView::IsNotFolder(""), 1);
 }
+
+// A stored folder is taken only when it still exists; otherwise the documents folder replaces it
+// in the slot and in the registry. A missing key is created with the documents folder throughout.
+TEST_F(SettingsTest, LoadingAFolderFallsBackToTheDocumentsFolder) {
+    const QString kept = MakeFolder("kept");
+    const QString gone = MakeFolder("gone");
+    ASSERT_TRUE(QDir(gone).removeRecursively());
+    struct PcFolderCase {
+        std::optional<QString> stored; // nothing: no "Map_Path" value
+        QString expected;
+    };
+    const PcFolderCase cases[] = {
+        {kept, kept}, {gone, Docs()}, {std::nullopt, Docs()}, {Ascii(300), Docs()}};
+    for (const PcFolderCase& loadCase : cases) {
+        SCOPED_TRACE(loadCase.stored.value_or("<none>").toStdString());
+        Key(kPcFile).Delete();
+        ASSERT_TRUE(Key(kPcFile).SetString("File_Path", "/untouched"));
+        if (loadCase.stored) {
+            ASSERT_TRUE(Key(kPcFile).SetString("Map_Path", *loadCase.stored));
+        }
+        CTOLMARView view;
+        EXPECT_EQ(view.LoadPcFilePath(3), 1);
+        EXPECT_EQ(view.Folder(CTOLMARView::kChannelMapFolder), loadCase.expected);
+        EXPECT_EQ(Value(kPcFile, "Map_Path"), loadCase.expected);
+        EXPECT_EQ(Value(kPcFile, "File_Path"), "/untouched");
+    }
+    Key(kPcFile).Delete();
+    CTOLMARView view;
+    EXPECT_EQ(view.LoadPcFilePath(3), 1);
+    for (const char* name : {"File_Path", "AllFile_Path", "Map_Path", "Hex"})
+        EXPECT_EQ(Value(kPcFile, name), Docs()) << name;
+}
