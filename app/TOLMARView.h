@@ -9,6 +9,7 @@
 #include "GainDlg.h"
 #include "GradientProgressCtrl.h"
 #include "InPutDlg.h"
+#include "InputNoise.h"
 #include "JsonPreset.h"
 #include "MachinePresetOwner.h"
 #include "MixInPutCom.h"
@@ -78,7 +79,8 @@ class CTOLMARView : public CWnd<QWidget>,
                     public CMachinePresetOwner,
                     public CDynamicsOwner,
                     public CInPutOwner,
-                    public CRouteLinkOwner {
+                    public CRouteLinkOwner,
+                    public CInputNoiseOwner {
 public:
     // The folder slots of the file dialogs, in the order of m_szFolders. The registry operations
     // name a slot by its kind, slot + 1.
@@ -333,6 +335,28 @@ public:
     void ShowPresetName() override;
     // The connect button's command; the connected flag afterwards.
     int ToggleConnection() override;
+
+    // --- Commands of the two menus and the top bar (TOLMARView_Commands.cpp) ----------------
+    // The preset menu's button and entries, the settings menu's entries but the language and the
+    // firmware update, the entries nothing offers (32776, 32777) and the play-settings button
+    // 4700; false for any other command.
+    bool OnViewCommand(UINT id);
+    void OnPresetMenuButton();
+    void OnAdvancedCmd();
+    void OnHelpCmd();
+    void OnAboutCmd();
+    void OnRestoreFactoryCmd();
+    void OnBootSourceCmd();
+    void OnOutput2Switch();
+    // The advanced settings dialog while it is open (the panels' refresh reloads it).
+    CInputNoise* OpenInputNoise() const { return m_pInputNoise; }
+
+    // --- Preset files (TOLMARView_PresetFiles.cpp) --------------------------------------------
+    // The single-preset file read and save and the whole-machine file read; 1 on success.
+    // Virtual so that tests can watch the menu run them.
+    virtual int ReadPresetFile();
+    virtual int SavePresetFile();
+    virtual int ReadWholeMachineFile();
 
     // --- Firmware update (TOLMARView_Update.cpp) ---------------------------------------------
     static constexpr UINT kCmdFirmwareUpdate = 727; // "Firmware Update" of the settings menu
@@ -665,6 +689,7 @@ private:
     QString m_szCurDir;
     std::array<QString, kFolderCount> m_szFolders;
     CMachinePresetServices* m_pPresets = nullptr;
+    CInputNoise* m_pInputNoise = nullptr; // the advanced settings dialog while it runs
     bool m_bControlsCreated = false;
     std::unique_ptr<CWindowTarget> m_viewTarget; // where the link's messages reach the view
 };

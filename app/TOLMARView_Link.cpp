@@ -176,6 +176,7 @@ LRESULT CTOLMARView::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         OnLrLinkMessage(msg, wParam, lParam) || OnLockMessage(msg, wParam, lParam))
         return 0;
     if (msg == WM_COMMAND && OnMachinePresetCommand(LOWORD(wParam))) return 0;
+    if (msg == WM_COMMAND && OnViewCommand(LOWORD(wParam))) return 0;
     if (msg == kMsgTransferPos && m_pDisplayDlg)
         m_pDisplayDlg->GetProgressBar()->SetPos(static_cast<int>(wParam));
     return 0;

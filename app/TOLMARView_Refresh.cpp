@@ -27,5 +27,6 @@ bool CTOLMARView::RefreshPanelsFromData() {
     ShowSourceLevel();
     UpdateSpeakerCaptions(0, kOutputs - 1);
     UpdateOutput2Switch();
+    if (m_pInputNoise) m_pInputNoise->LoadFromGlobals();
     return true;
 }

@@ -6,6 +6,7 @@
 #include "GrabFile.h"
 #include "KTVCommand.h"
 #include "KTV_Data.h"
+#include "KTVCommand.h"
 #include "KTV_OutData.h"
 #include "LinkTable.h"
 #include "MessageBoxSeam.h"
