@@ -338,8 +338,7 @@ public:
 
     // --- Commands of the two menus and the top bar (TOLMARView_Commands.cpp) ----------------
     // The preset menu's button and entries, the settings menu's entries but the language and the
-    // firmware update, the entries nothing offers (32776, 32777) and the play-settings button
-    // 4700; false for any other command.
+    // firmware update, and the entries nothing offers (32776, 32777); false for any other command.
     bool OnViewCommand(UINT id);
     void OnPresetMenuButton();
     void OnAdvancedCmd();
@@ -347,7 +346,6 @@ public:
     void OnAboutCmd();
     void OnRestoreFactoryCmd();
     void OnBootSourceCmd();
-    void OnOutput2Switch();
     // The advanced settings dialog while it is open (the panels' refresh reloads it).
     CInputNoise* OpenInputNoise() const { return m_pInputNoise; }
 

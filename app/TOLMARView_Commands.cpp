@@ -9,15 +9,13 @@
 #include "InputNoise.h"
 #include "LinkState.h"
 #include "MessageBox.h"
-#include "ModelLock.h"
-#include "ParamImage.h"
 #include "Texts.h"
 #include "ViewGlobals.h"
 
 #include <QAction>
 
 // The commands of the preset menu (button 8801), the settings menu's dialogs, help and factory
-// reset, the entries nothing offers and the play-settings button 4700.
+// reset and the entries nothing offers.
 
 namespace {
 
@@ -33,12 +31,9 @@ enum ViewCommand : UINT {
     kCmdRestoreFactory = 32775,
     kCmdPlayerVolume = 32776,
     kCmdBootSource = 32777,
-    kCmdOutput2Switch = 4700,
 };
 
 constexpr int kFactoryResetDelayMs = 1000;
-constexpr int kOutput2Byte = 2; // of system_play_type
-constexpr int kPlaySettingsCommand = 8;
 constexpr UINT kHelpBoxType = 6; // a single "Quit" button
 
 constexpr TextPair TextResetNoConnection{u"没有连接可以打开", u"No connection can be opened"};
@@ -81,9 +76,6 @@ bool CTOLMARView::OnViewCommand(UINT id) {
         return true;
     case kCmdBootSource:
         OnBootSourceCmd();
-        return true;
-    case kCmdOutput2Switch:
-        OnOutput2Switch();
         return true;
     default:
         return false;
@@ -131,16 +123,4 @@ void CTOLMARView::OnBootSourceCmd() {
     CDefSourceDlg dialog(this);
     dialog.SetOwner(this);
     dialog.DoModal();
-}
-
-void CTOLMARView::OnOutput2Switch() {
-    int value = 0;
-    {
-        ModelGuard guard(ModelLock());
-        value = m_btnPlaySettings.GetCheck() ? 0 : 1;
-        system_play_type[kOutput2Byte] = static_cast<uint8_t>(value);
-    }
-    UpdateOutput2Switch();
-    m_btnPlaySettings.SetCheck(value);
-    SendCommand(kPlaySettingsCommand, 0);
 }
