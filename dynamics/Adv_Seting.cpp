@@ -48,7 +48,6 @@ constexpr FieldRow kFieldRows[] = {
     {CAdv_Seting::IDC_ATTACK, CAdv_Seting::IDC_ATTACK_SPIN, 0, 206, 5, 0, 0, "", 7},
     {CAdv_Seting::IDC_RELEASE, CAdv_Seting::IDC_RELEASE_SPIN, 50, 5000, 6, 0, 0, "ms", 7},
 };
-constexpr int kFieldCount = int(std::size(kFieldRows));
 
 // The keyboard's field order.
 constexpr int kFocusOrder[] = {

@@ -61,7 +61,8 @@ bool CSaveData_Dlg::OnInitDialog() {
         {IDC_NO, &CSaveData_Dlg::OnNo}};
     for (const auto& [id, action] : actions)
         if (auto* button = qobject_cast<QPushButton*>(GetDlgItem(id)))
-            connect(button, &QPushButton::clicked, this, [this, action] { (this->*action)(); });
+            connect(button, &QPushButton::clicked, this,
+                    [this, action = action] { (this->*action)(); });
     return true;
 }
 

@@ -22,7 +22,6 @@ constexpr TextPair kChannelWord{u"通道", u"Channel"};
 constexpr TextPair kPartnerQuestion{u"联调，是否添加未选中的联调项？",
                                     u" joint debugging, whether to add unselected joint "
                                     u"debugging item?"};
-const QColor kListBack(247, 247, 255);
 
 // The buttons >>1.. >>4 by group.
 constexpr std::array<int, 4> kJoinIds{CJoDeSet_Dlg::IDC_JOIN1, CJoDeSet_Dlg::IDC_JOIN2,
