@@ -6,7 +6,6 @@
 #include "GrabFile.h"
 #include "KTVCommand.h"
 #include "KTV_Data.h"
-#include "KTVCommand.h"
 #include "KTV_OutData.h"
 #include "LinkTable.h"
 #include "MessageBoxSeam.h"
