@@ -2,6 +2,7 @@
 
 #include "DelaySteps.h"
 #include "ModelLock.h"
+#include "NumSpin.h"
 #include "ParamImage.h"
 
 // The panels after a full load of data (a read-back, a preset file, a recalled preset).
@@ -12,6 +13,7 @@ constexpr int kSystemLevelDefault = 60; // 0 dB
 } // namespace
 
 bool CTOLMARView::RefreshPanelsFromData() {
+    const CSpinLoad load; // every panel's fields together: one question at most
     g_SpeakerGroupMap.Build();
     if (!m_outputPage.RefreshChannel()) return false;
     if (!m_mixer.UpdateFromData()) return false;

@@ -32,6 +32,14 @@ int FrequencyEntry(int index) {
 }
 } // namespace
 
+CSpinLoad::CSpinLoad() {
+    if (s_depth++ == 0) s_asked = false;
+}
+
+CSpinLoad::~CSpinLoad() {
+    if (--s_depth == 0) s_asked = false;
+}
+
 CNumSpin::CNumSpin(QWidget* parent) : CWnd<QWidget>(parent) {
     setFocusPolicy(Qt::NoFocus);
 }
@@ -69,15 +77,16 @@ int CNumSpin::GetPos() {
 
 bool CNumSpin::SetPos(int pos) {
     bool result = true;
-    if (pos > m_nUpper || pos < m_nLower) {
+    if ((pos > m_nUpper || pos < m_nLower) && !CSpinLoad::WasAsked()) {
         const bool chinese = g_nLanguage.load() == 1;
         const QString question =
             QString::fromUtf16(chinese ? kRestoreQuestionChinese : kRestoreQuestionEnglish);
         const int answer = AfxMessageBox(question, MB_YESNO,
                                          chinese ? kCaptionPromptChinese : kCaptionPromptEnglish);
         result = answer != IDYES;
-        pos = std::clamp(pos, m_nLower, std::max(m_nLower, m_nUpper));
+        CSpinLoad::MarkAsked();
     }
+    pos = std::clamp(pos, m_nLower, std::max(m_nLower, m_nUpper));
     m_nPos = pos;
     if (m_pBuddy) m_pBuddy->SetValue(pos);
     return result;

@@ -7,6 +7,25 @@
 
 class CNumEdit;
 
+// One load of a window's fields from the model. While a load is open, a value outside a spin's
+// range asks the restore question at most once: once it is answered, every further such value of
+// that load is clamped and shown without a question. Loads nest; the outermost one counts.
+class CSpinLoad {
+public:
+    CSpinLoad();
+    ~CSpinLoad();
+    CSpinLoad(const CSpinLoad&) = delete;
+    CSpinLoad& operator=(const CSpinLoad&) = delete;
+
+    static bool IsOpen() { return s_depth > 0; }
+    static bool WasAsked() { return s_asked; }
+    static void MarkAsked() { s_asked = IsOpen(); }
+
+private:
+    static inline int s_depth = 0;
+    static inline bool s_asked = false;
+};
+
 // The up-down control beside a numeric field (its buddy). A step changes the buddy's value at
 // once; the parent hears WM_COMMAND (the spin's id, code 0, lParam 0), while the mouse button is
 // held at most once per throttle interval (timer 550, 400 ms) and once more at release. The
@@ -32,8 +51,9 @@ public:
     virtual void SetRange32(int lower, int upper);
     // The buddy's value (read back first when it was edited).
     virtual int GetPos();
-    // Outside the range, asks once whether to restore the default data and clamps; then stores
-    // the position and shows it in the buddy. False when the user answered Yes.
+    // Outside the range, asks whether to restore the default data (within a load only for the
+    // first such value, CSpinLoad) and clamps; then stores the position and shows it in the
+    // buddy. False when the user answered Yes.
     virtual bool SetPos(int pos);
     virtual bool IsBuddyModified() const;
 

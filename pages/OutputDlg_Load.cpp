@@ -135,6 +135,7 @@ void COutputDlg::LoadPolarityAndLimiter() {
 }
 
 bool COutputDlg::LoadChannelChecked() {
+    const CSpinLoad load;
     m_bLoadRefused = false;
     if (!LoadEqButtons()) return false;
     LoadAllBands();
@@ -160,6 +161,7 @@ bool COutputDlg::RefreshChannel() {
 }
 
 void COutputDlg::LoadBands() {
+    const CSpinLoad load;
     m_bLoadRefused = false;
     if (LoadEqButtons()) {
         LoadAllBands();
@@ -170,6 +172,7 @@ void COutputDlg::LoadBands() {
 }
 
 void COutputDlg::LoadCurrentChannel() {
+    const CSpinLoad load;
     m_bLoadRefused = false;
     RefillHpfSlopeList();
     if (CurOut()) {

@@ -217,6 +217,7 @@ void Device::WriteSystemItem(const Request& r) {
         break;
     case 98:
         StoreBlock(m_state.slotCommand, r);
+        if (m_state.factory) m_state.working = *m_state.factory;
         break;
     default: // 65 (network module default) and unknown items: acknowledged only
         break;

@@ -34,9 +34,11 @@ struct DeviceState {
     std::array<uint8_t, 98> soundField{};    // item 64
     std::array<uint8_t, 8> transferMarker{}; // item 97
     std::array<uint8_t, 8> slotCommand{};    // item 98, as last received
-    uint8_t presetNumber = 0;                // item 52
-    std::string version = "WNUS-BV1.00";     // item 4: 11 bytes are sent (zero padded)
-    uint8_t readyByte = 0;                   // item 204: 0 = ready
+    // The default data item 98 restores into the working data; none: item 98 changes nothing.
+    std::optional<Image> factory;
+    uint8_t presetNumber = 0;            // item 52
+    std::string version = "WNUS-BV1.00"; // item 4: 11 bytes are sent (zero padded)
+    uint8_t readyByte = 0;               // item 204: 0 = ready
     // Free entries of the status table (item 3); entries 0, 2..7 and 14 are taken from the
     // source selection and the system data when a status reply is made.
     std::array<uint8_t, 30> status{};

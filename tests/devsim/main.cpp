@@ -1,6 +1,10 @@
-// The device emulator as a program: the device on a loopback TCP port, until interrupted.
-//   devsim_server [--port N] [--version TEXT]
+// The device emulator as a program: the device on a loopback TCP port, until interrupted. It
+// starts holding the program's default data, as a device fresh from the factory; --blank starts
+// it with zeroed memory instead.
+//   devsim_server [--port N] [--version TEXT] [--blank]
 #include "Device.h"
+#include "FactoryData.h"
+#include "ParamImage.h"
 #include "TcpServer.h"
 
 #include <csignal>
@@ -20,13 +24,17 @@ void OnSignal(int) {
 int main(int argc, char** argv) {
     int port = 8899;
     std::string version;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--port") == 0) {
-            port = std::atoi(argv[i + 1]);
-        } else if (std::strcmp(argv[i], "--version") == 0) {
-            version = argv[i + 1];
+    bool blank = false;
+    for (int i = 1; i < argc; ++i) {
+        const bool valued = i + 1 < argc;
+        if (std::strcmp(argv[i], "--blank") == 0) {
+            blank = true;
+        } else if (valued && std::strcmp(argv[i], "--port") == 0) {
+            port = std::atoi(argv[++i]);
+        } else if (valued && std::strcmp(argv[i], "--version") == 0) {
+            version = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: %s [--port N] [--version TEXT]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--port N] [--version TEXT] [--blank]\n", argv[0]);
             return 2;
         }
     }
@@ -34,7 +42,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "port out of range: %d\n", port);
         return 2;
     }
+    InitAllData();
     devsim::Device device;
+    devsim::HoldDefaultData(device, blank);
     if (!version.empty()) device.Mutate([&](devsim::DeviceState& s) { s.version = version; });
     devsim::TcpServer server(device);
     if (!server.Start(static_cast<uint16_t>(port))) {
