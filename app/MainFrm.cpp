@@ -98,7 +98,12 @@ QRect CMainFrame::ShapeRect(const QSize& windowSize) {
         .adjusted(kShapeInset, kShapeInset, -kShapeInset, -kShapeInset);
 }
 
-LRESULT CMainFrame::OnMessage(UINT msg, WPARAM, LPARAM) {
+LRESULT CMainFrame::OnMessage(UINT msg, WPARAM wParam, LPARAM) {
+    if (msg == WM_SYSCOMMAND) {
+        if (wParam == SC_MINIMIZE) showMinimized();
+        if (wParam == SC_CLOSE) close();
+        return 0;
+    }
     if (msg != WM_DISPLAYCHANGE) return 0;
     setGeometry(QRect(QPoint(0, 0), kFrameSize));
     show();

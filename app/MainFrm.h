@@ -41,7 +41,8 @@ public:
     // The window's shape in its own coordinates.
     static QRect ShapeRect(const QSize& windowSize);
 
-    // WM_DISPLAYCHANGE: back to (0, 0) at the frame's size, shown; returns 1.
+    // WM_DISPLAYCHANGE: back to (0, 0) at the frame's size, shown; returns 1. WM_SYSCOMMAND:
+    // SC_MINIMIZE minimises the window, SC_CLOSE closes it (no question asked).
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 protected:

@@ -123,6 +123,12 @@ int CTOLMARApp::ExitInstance() {
     return m_nExitCode;
 }
 
+void CTOLMARApp::OnTerminationRequest() {
+    if (m_pMainWnd) m_pMainWnd->close();
+    // Every running event loop ends, a modal one's too, and none starts any more.
+    QCoreApplication::exit(0);
+}
+
 int CTOLMARApp::FindFreeLinkGroup() const {
     for (int k = 0; k < static_cast<int>(m_linkGroups.memberCounts.size()); ++k)
         if (m_linkGroups.memberCounts[k] == 0) return k;

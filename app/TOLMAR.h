@@ -98,6 +98,10 @@ public:
     // profile. Returns the process exit status: 0 after a normal run or a successful server
     // switch, 1 when start-up failed or the registration could not be written.
     int ExitInstance();
+    // The system asks the program to end (a termination signal): the main window closes and the
+    // event loops end, those of an open message box or dialog included, so the program ends as
+    // when the user closes the window; no further box or dialog opens on the way out.
+    void OnTerminationRequest();
     // The server part of start-up: acts on a server switch (then false) or registers the class
     // objects.
     bool InitATL();

@@ -24,10 +24,7 @@ CTOLMARView::CTOLMARView(QWidget* parent) : CWnd<QWidget>(parent) {
 CTOLMARView::~CTOLMARView() {
     m_pDeviceMonitor.reset(); // no device change reaches a view without its link
     OnDestroy();
-    // The device this copy held is free for other copies again.
-    GetReachabilityWatch().StopPolling(0);
     StopCommThread(1);
-    ForgetUsbDevice();
     DestroyLink();
     if (m_viewTarget && ViewTarget() == m_viewTarget.get()) SetViewTarget(nullptr);
     if (g_pMainView == this) g_pMainView = nullptr;
@@ -37,18 +34,28 @@ CTOLMARView::~CTOLMARView() {
 void CTOLMARView::OnDestroy() {
     if (m_bCleanedUp) return;
     m_bCleanedUp = 1;
+    // The communication thread and the reachability watch stop before anything they report to
+    // goes: the thread still moves the progress window's bar.
+    if (m_pLink) {
+        StopCommThread(0);
+        GetReachabilityWatch().StopPolling(0);
+    }
     if (m_pLockDataDlg) {
         if (g_pLockDataDlg == m_pLockDataDlg.get()) g_pLockDataDlg = nullptr;
         m_pLockDataDlg.reset();
     }
     m_pDisplayDlg.reset();
     m_cmbSource.ResetContent();
-    // The communication thread stops before anything it reports to goes.
-    if (m_pLink) StopCommThread(0);
+    // The device this copy held is free for other copies again.
+    if (m_pLink) ForgetUsbDevice();
 }
 
 void CTOLMARView::FocusOutputPageField(int id) {
     if (QWidget* field = m_outputPage.GetDlgItem(id)) field->setFocus(Qt::OtherFocusReason);
+}
+
+void CTOLMARView::FocusView() {
+    setFocus(Qt::OtherFocusReason);
 }
 
 void CTOLMARView::FocusGainStripField() {

@@ -393,9 +393,19 @@ public:
     void ShowCurrentPresetName();
     // Clears (flag 0) or moves (flag 1) the latch of the current sound-field group's button.
     void ReleaseSoundFieldButton(int group, int flag);
-    // The shut-down clean-up of the window's end: the heap windows go, the link stops. Runs once,
-    // and not at all when the close button has done it.
+    // The shut-down clean-up of the window's end: the link and the reachability watch stop, then
+    // the heap windows go and this copy's device is free for others. Runs once, and not at all
+    // when the close button has done it.
     void OnDestroy();
+
+    // --- The window's own buttons and drag (TOLMARView_Window.cpp) ---------------------------
+    static constexpr UINT kCmdMinimize = 2772;
+    static constexpr UINT kCmdClose = 2773;
+    bool OnWindowCommand(UINT id);
+    void OnMinimizeButton();
+    // The clean-up, then the main window closes.
+    void OnCloseButton();
+    bool IsDragging() const { return m_bDragging != 0; }
 
     // The children, by what they are.
     CGainDlg& GainStrip() { return m_gainStrip; }
@@ -436,6 +446,7 @@ public:
     // --- Gain strip owner ----------------------------------------------------------------------
     void FocusOutputPageField(int id) override;
     void FocusGainStripField() override;
+    void FocusView() override;
 
     // --- Language (TOLMARView_Language.cpp) ----------------------------------------------------
     // toggle non-zero flips the language flag first; then ApplyLanguage and a repaint.
@@ -609,6 +620,10 @@ protected:
     // its first band field, and on the other pages moves nothing (TOLMARView_Keys.cpp).
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // A press on the view's own background drags the main window (it has no caption).
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     // --- Members, in construction order; destruction runs in the reverse order ----------------

@@ -172,6 +172,7 @@ CClientSocket& CTOLMARView::GetMirrorSocket() {
 }
 
 LRESULT CTOLMARView::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_COMMAND && OnWindowCommand(static_cast<UINT>(wParam & 0xFFFF))) return 0;
     if (OnLinkMessage(msg, wParam, lParam) || OnPanelMessage(msg, wParam, lParam) ||
         OnLrLinkMessage(msg, wParam, lParam) || OnLockMessage(msg, wParam, lParam))
         return 0;

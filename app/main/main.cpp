@@ -27,10 +27,9 @@ int main(int argc, char** argv) {
     CSplashWnd::EnableSplashScreen(true);
     if (!theApp.InitInstance()) return theApp.ExitInstance();
 
-    // Asked to end by the system (log-out, kill, Ctrl+C): close the main window as the user would.
-    InstallTerminationHandler(qtApp.get(), [&theApp] {
-        if (CMainFrame* frame = theApp.GetMainWnd()) frame->close();
-    });
+    // Asked to end by the system (log-out, kill, Ctrl+C): end as when the user closes the window,
+    // even with a message box or dialog open.
+    InstallTerminationHandler(qtApp.get(), [&theApp] { theApp.OnTerminationRequest(); });
     qtApp->exec();
     return theApp.ExitInstance();
 }

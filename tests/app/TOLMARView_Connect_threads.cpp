@@ -1,8 +1,11 @@
 #include "ViewLinkFixture.h"
 
 #include "AfxMessageBox.h"
+#include "DisplayDlg.h"
+#include "FactoryData.h"
 #include "FakeHidBus.h"
 #include "FirmwareTransfer.h"
+#include "LockDataDlg.h"
 #include "Ping_Net_Thread.h"
 #include "PopupMenu.h"
 #include "Registry.h"
@@ -16,6 +19,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -36,7 +41,7 @@ protected:
         SetMessageBoxHandler([this](const QString& text, UINT, int code) {
             std::lock_guard lock(m_boxLock);
             boxes.push_back({text, code});
-            return IDOK;
+            return boxAnswer.load();
         });
         ViewLinkTest::SetUp();
         // No test pings anything: the network checks answer as the test says.
@@ -44,12 +49,8 @@ protected:
                                         [this](const QString&, std::chrono::milliseconds,
                                                const CEvent*) { return onSubnet.load(); }});
         view->EnsureUsbRegistryKey();
-        // The device holds sound data, as a real one does: the program's own defaults.
-        ModelGuard guard(ModelLock());
-        device.Mutate([](devsim::DeviceState& state) {
-            static_assert(devsim::kImageBytes == kImageSize);
-            std::copy(g_byCurImage, g_byCurImage + kImageSize, state.working.begin());
-        });
+        // The device holds sound data, as one fresh from the factory does.
+        devsim::HoldDefaultData(device);
     }
     void TearDown() override {
         view->GetReachabilityWatch().StopPolling(0);
@@ -87,6 +88,7 @@ protected:
     }
 
     std::atomic<bool> onSubnet{false};
+    std::atomic<int> boxAnswer{IDOK};
     std::mutex m_boxLock;
     std::vector<std::pair<QString, int>> boxes;
 
@@ -129,6 +131,66 @@ TEST_F(ViewConnectTest, TheFirstConnectionReadsTheDeviceAndSwitchesAutoSendOn) {
     EXPECT_EQ(g_bAutoSend.load(), 0);
     EXPECT_FALSE(Hid().IsOpen());
     EXPECT_TRUE(CRegKey(kUsbRegistryKey).ValueNames().isEmpty());
+}
+
+TEST_F(ViewConnectTest, AFreshEmulatorOverTheNetworkAsksNothingAndKeepsEdits) {
+    // The device over loopback TCP, as the run script's emulator is reached.
+    Hid().Unplug();
+    view->GetNetSocket().SetReachable(1);
+    onSubnet = true;
+    constexpr int kOutput = 3, kBand = 5, kGainIndex = 150;
+    const auto connect = [&] {
+        recorder.Clear(); // the link's messages of this connection only
+        view->OnMessage(WM_COMMAND, CTOLMARView::kCmdConnect, 0);
+        return Pump([&] { return recorder.Count(kMsgSlotRead) >= 1 && g_bTransfer == 0; });
+    };
+    const auto disconnect = [&] {
+        view->OnMessage(WM_COMMAND, CTOLMARView::kCmdConnect, 0);
+        return view->IsConnected() == 0;
+    };
+    CFilter* band = doc->GetData().GetOutData(kOutput)->GetBand(kBand);
+    ASSERT_TRUE(connect());
+    EXPECT_EQ(g_nLinkType.load(), kLinkWifi);
+    EXPECT_TRUE(Boxes().empty());
+    const int base = RecordBase(kClassOutput, kOutput);
+    const auto record = [&](const uint8_t* image) {
+        return std::vector<uint8_t>(image + base, image + base + kOutSize);
+    };
+    const auto before = record(device.State().working.data());
+    band->SetGainIndex(kGainIndex);
+    ASSERT_TRUE(WaitUntil([&] {
+        const auto now = record(device.State().working.data());
+        ModelGuard guard(ModelLock());
+        return now != before && now == record(g_byCurImage);
+    }));
+    ASSERT_TRUE(disconnect());
+    band->SetGainIndex(200); // not sent: the reconnection reads the device's value back
+    ASSERT_TRUE(connect());
+    EXPECT_EQ(band->GetGainIndex(), kGainIndex);
+    EXPECT_TRUE(Boxes().empty());
+    ASSERT_TRUE(disconnect());
+
+    // A blank device: Yes to the question restores the defaults, and the next read-back is clean.
+    const auto factory = *device.State().factory;
+    device.Mutate([&](devsim::DeviceState& s) {
+        s = devsim::DeviceState{};
+        s.factory = factory;
+    });
+    boxAnswer = IDYES;
+    ASSERT_TRUE(connect());
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].first, "Data exception, do you want to restore the default data?");
+    ASSERT_TRUE(WaitUntil([&] {
+        const auto requests = device.Requests();
+        return std::any_of(requests.begin(), requests.end(), [](const devsim::Request& r) {
+            return r.command == 0xA1 && r.dataClass == kClassSystem && r.channel == 98;
+        });
+    }));
+    EXPECT_TRUE(device.State().working == factory) << "item 98 restored the default data";
+    ASSERT_TRUE(disconnect());
+    ASSERT_TRUE(connect());
+    EXPECT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(band->GetGainIndex(), 200);
 }
 
 TEST_F(ViewConnectTest, ADeviceOfAnotherFamilyIsClosedSilently) {
@@ -421,5 +483,35 @@ TEST_F(ViewConnectTest, TheIndicatorShowsTheLinkState) {
         EXPECT_EQ(indicator->IsBlinking(), c.blinking);
     }
     g_nLanguage = 0;
+}
+} // namespace
+
+namespace {
+TEST_F(ViewConnectTest, TheCloseButtonStopsTheLinkBeforeTheWindowsGoAndCleansUpOnce) {
+    view->OnFirstConnect(); // the device over USB, and the reachability watch
+    ASSERT_EQ(view->IsConnected(), 1);
+    ASSERT_TRUE(view->GetReachabilityWatch().IsTimerRunning());
+    ASSERT_TRUE(view->GetCommLink().IsThreadAlive());
+    ASSERT_NE(view->GetLockDataDlg(), nullptr);
+    ASSERT_NE(view->GetDisplayDlg(), nullptr);
+    // What the link was doing when each heap window went.
+    std::vector<std::pair<bool, bool>> atDeletion;
+    for (QObject* window : {static_cast<QObject*>(view->GetLockDataDlg()),
+                            static_cast<QObject*>(view->GetDisplayDlg())})
+        QObject::connect(window, &QObject::destroyed, [&] {
+            atDeletion.emplace_back(view->GetCommLink().IsThreadAlive() != 0,
+                                    view->GetReachabilityWatch().IsTimerRunning());
+        });
+    QWidget* close = GetDlgItem(view.get(), CTOLMARView::kCmdClose);
+    ASSERT_NE(close, nullptr);
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_EQ(view->IsCleanedUp(), 1);
+    EXPECT_EQ(atDeletion, (std::vector<std::pair<bool, bool>>{{false, false}, {false, false}}));
+    EXPECT_EQ(view->GetLockDataDlg(), nullptr);
+    EXPECT_EQ(view->GetDisplayDlg(), nullptr);
+    EXPECT_TRUE(CRegKey(kUsbRegistryKey).ValueNames().isEmpty()) << "this copy's device is free";
+    EXPECT_FALSE(view->isVisible()) << "the window closed";
+    view.reset(); // the destruction skips the clean-up done
+    view = std::make_unique<CTOLMARView>();
 }
 } // namespace

@@ -5,6 +5,8 @@
 #include "KTV_Data.h"
 #include "MessageBoxSeam.h"
 #include "ModalSeam.h"
+#include "NumSpin.h"
+#include "OutputDlg.h"
 #include "ParamImage.h"
 #include "SharedRoutines.h"
 #include "SpeakerTypeMenu.h"
@@ -15,6 +17,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 // --- The server switch ------------------------------------------------------------------------
 
@@ -326,4 +329,88 @@ TEST_F(AppStartTest, TheRecentFileListOfTheProfileIsKeptAcrossARun) {
     EXPECT_EQ(profile.GetProfileString("Recent File List", "File1"), "/tmp/a.kvns");
     EXPECT_EQ(profile.GetProfileString("Recent File List", "File2"), "/tmp/c.kvns");
     EXPECT_TRUE(profile.GetProfileString("Recent File List", "File3").isEmpty());
+}
+
+// --- The window's own controls and the end of the program --------------------------------------
+
+namespace {
+CTOLMARView& ViewOf(CTOLMARApp& app) {
+    return *app.GetMainWnd()->MDIGetActive()->GetActiveView();
+}
+// A mouse event at a point of the screen, as the pointer gives it.
+void SendMouse(QWidget* w, QEvent::Type type, QPoint global, Qt::MouseButtons held) {
+    QMouseEvent event(type, QPointF(w->mapFromGlobal(global)), QPointF(global),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
+                      Qt::NoModifier);
+    QApplication::sendEvent(w, &event);
+}
+// Runs the application's event loop until the program ends; -1 when it does not end within 10 s.
+int RunUntilTheEnd() {
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+    guard.start(10000);
+    return QCoreApplication::exec();
+}
+} // namespace
+
+TEST_F(AppStartTest, TheBackgroundDragsTheWindowAndTheMinimiseButtonMinimisesIt) {
+    CTOLMARApp& app = StartApp();
+    CMainFrame* frame = app.GetMainWnd();
+    CTOLMARView& view = ViewOf(app);
+    // An empty part of the view: no control under it.
+    QPoint grab(-1, -1);
+    for (int y = 4; y < view.height() && grab.x() < 0; y += 9)
+        for (int x = 4; x < view.width() && grab.x() < 0; x += 9)
+            if (!view.childAt(x, y)) grab = QPoint(x, y);
+    ASSERT_GE(grab.x(), 0);
+    const QPoint start = frame->pos();
+    const QPoint pointer = view.mapToGlobal(grab);
+    SendMouse(&view, QEvent::MouseButtonPress, pointer, Qt::LeftButton);
+    EXPECT_TRUE(view.IsDragging());
+    for (const QPoint step : {QPoint(40, 25), QPoint(-70, 90)}) {
+        SendMouse(&view, QEvent::MouseMove, pointer + step, Qt::LeftButton);
+        EXPECT_EQ(frame->pos(), start + step) << "the window follows the pointer";
+    }
+    SendMouse(&view, QEvent::MouseButtonRelease, pointer + QPoint(-70, 90), Qt::NoButton);
+    EXPECT_FALSE(view.IsDragging());
+    SendMouse(&view, QEvent::MouseMove, pointer, Qt::NoButton);
+    EXPECT_EQ(frame->pos(), start + QPoint(-70, 90)) << "a move after the release moves nothing";
+
+    QTest::mouseClick(GetDlgItem(&view, CTOLMARView::kCmdMinimize), Qt::LeftButton);
+    QCoreApplication::processEvents(); // the posted system command
+    EXPECT_TRUE(frame->isMinimized());
+    EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+TEST_F(AppStartTest, TheCloseButtonCleansUpAndEndsTheProgram) {
+    CTOLMARApp& app = StartApp();
+    CTOLMARView& view = ViewOf(app);
+    QTimer::singleShot(
+        0, [&] { QTest::mouseClick(GetDlgItem(&view, CTOLMARView::kCmdClose), Qt::LeftButton); });
+    EXPECT_EQ(RunUntilTheEnd(), 0);
+    EXPECT_EQ(view.IsCleanedUp(), 1);
+    EXPECT_EQ(view.GetLockDataDlg(), nullptr);
+    EXPECT_TRUE(VisibleWindows().isEmpty());
+    EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+TEST_F(AppStartTest, ATerminationRequestWithTheDataExceptionBoxOpenEndsTheProgram) {
+    CTOLMARApp& app = StartApp();
+    CNumSpin& spin = ViewOf(app).OutputPage().BandGainSpin(0);
+    bool refused = false;
+    QTimer::singleShot(0, [&] { refused = !spin.SetPos(1000); }); // a real box, modal
+    QTimer poll; // asks the program to end once the box is open
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!QApplication::activeModalWidget()) return;
+        poll.stop();
+        app.OnTerminationRequest();
+    });
+    poll.start(5);
+    EXPECT_EQ(RunUntilTheEnd(), 0);
+    EXPECT_FALSE(poll.isActive()) << "the box opened";
+    EXPECT_FALSE(refused) << "the box ended without a Yes";
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(VisibleWindows().isEmpty());
+    EXPECT_EQ(app.ExitInstance(), 0);
 }

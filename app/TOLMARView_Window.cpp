@@ -1,0 +1,66 @@
+#include "TOLMARView.h"
+
+#include "MainFrm.h"
+#include "TOLMAR.h"
+
+#include <QMouseEvent>
+
+// The borderless main window's own controls: minimise, close, and the drag by the background.
+
+namespace {
+// The application's main window; a view without one (standing alone) stands for it.
+QWidget* MainWindowOf(QWidget* view) {
+    if (CTOLMARApp* app = AfxGetApp())
+        if (CMainFrame* frame = app->GetMainWnd()) return frame;
+    return view->window();
+}
+} // namespace
+
+bool CTOLMARView::OnWindowCommand(UINT id) {
+    if (id == kCmdMinimize) {
+        OnMinimizeButton();
+        return true;
+    }
+    if (id == kCmdClose) {
+        OnCloseButton();
+        return true;
+    }
+    return false;
+}
+
+void CTOLMARView::OnMinimizeButton() {
+    QWidget* main = MainWindowOf(this);
+    if (dynamic_cast<CMainFrame*>(main))
+        ::PostMessage(main, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    else
+        main->showMinimized();
+}
+
+void CTOLMARView::OnCloseButton() {
+    OnDestroy();
+    m_bCleanedUp = 1;
+    QWidget* main = MainWindowOf(this);
+    if (dynamic_cast<CMainFrame*>(main))
+        ::SendMessage(main, WM_SYSCOMMAND, SC_CLOSE, 0);
+    else
+        main->close();
+}
+
+void CTOLMARView::mousePressEvent(QMouseEvent* event) {
+    // Presses on child controls never get here: this is the view's own background.
+    if (event->button() == Qt::LeftButton && m_rcDrag.contains(event->position().toPoint())) {
+        m_ptDragOrigin = event->position().toPoint();
+        m_bDragging = 1;
+    }
+    CWnd<QWidget>::mousePressEvent(event);
+}
+
+void CTOLMARView::mouseMoveEvent(QMouseEvent* event) {
+    if (m_bDragging) MainWindowOf(this)->move(event->globalPosition().toPoint() - m_ptDragOrigin);
+    CWnd<QWidget>::mouseMoveEvent(event);
+}
+
+void CTOLMARView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) m_bDragging = 0;
+    CWnd<QWidget>::mouseReleaseEvent(event);
+}
