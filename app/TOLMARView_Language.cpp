@@ -11,6 +11,8 @@
 #include "Texts.h"
 #include "ViewMenus.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QScreen>
@@ -143,8 +145,11 @@ void CTOLMARView::ApplyLanguage() {
     SaveDspMcuSettings();
     m_outputPage.ApplyLanguage();
     m_mixer.ApplyLanguageToMarkers();
-    m_gainStrip.Field().RefreshOffText();
     m_gainStrip.OnLanguageChanged();
+    // Every control of the view and its panels draws its worded face and its "OFF" text in the
+    // language now in force.
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(this, &change);
 }
 
 void CTOLMARView::ApplyStripLanguage(int language) {

@@ -136,7 +136,9 @@ void CBitButton::RefreshFace() {
 }
 
 void CBitButton::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::EnabledChange) RefreshFace();
+    // A worded face is drawn in the current language: a language switch draws it anew.
+    if (event->type() == QEvent::EnabledChange || event->type() == QEvent::LanguageChange)
+        RefreshFace();
     CWnd<QAbstractButton>::changeEvent(event);
 }
 

@@ -133,7 +133,8 @@ void CComBoxBtn::RefreshFace() {
 }
 
 void CComBoxBtn::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::EnabledChange) RefreshFace();
+    if (event->type() == QEvent::EnabledChange || event->type() == QEvent::LanguageChange)
+        RefreshFace();
     CWnd<QAbstractButton>::changeEvent(event);
 }
 

@@ -170,6 +170,11 @@ LRESULT CNumEdit::OnMessage(UINT msg, WPARAM, LPARAM) {
     return 0;
 }
 
+void CNumEdit::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) RefreshOffText();
+    CWnd<QLineEdit>::changeEvent(event);
+}
+
 void CNumEdit::showEvent(QShowEvent* event) {
     ApplyColours(); // the text colour depends on the control id, given after construction
     CWnd<QLineEdit>::showEvent(event);

@@ -96,6 +96,12 @@ void CXPButton::RebuildFace() {
     if (m_label) m_label->update();
 }
 
+void CXPButton::changeEvent(QEvent* event) {
+    // A worded face is drawn in the current language: a language switch draws it anew.
+    if (event->type() == QEvent::LanguageChange) RebuildFace();
+    CWnd<QAbstractButton>::changeEvent(event);
+}
+
 void CXPButton::paintEvent(QPaintEvent*) {
     if (m_face.isNull()) return; // the window's own picture shows through
     QPainter painter(this);

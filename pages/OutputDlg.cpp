@@ -300,9 +300,10 @@ void COutputDlg::SetupCrossover() {
 
 void COutputDlg::SetupBand(int a) {
     const auto i = size_t(a);
-    // The band fields are narrow columns: their digits take the small font's character height,
-    // so that "20000" and "0.650" fit whole.
+    // The band fields are narrow columns: their digits take the small font's character height in
+    // the narrow face, so that the widest values ("20000", "28.852", "-12.0") fit whole.
     QFont font12 = ProgramFont(FontSmall12);
+    font12.setFamily(QStringLiteral("Arial Narrow"));
     font12.setPixelSize(10);
     // The frequency spin takes its range before its field gets type 4, so it steps by 1 Hz.
     m_spBandFreq[i].SetBuddy(&m_edBandFreq[i]);

@@ -54,6 +54,8 @@ public:
     virtual void CopyOutputEqByType(int /*from*/, int /*to*/) {}
     // Queues the general unit of output n as it stands, when connected.
     virtual void QueueOutputGeneral(int /*n*/) {}
+    // Gives the keyboard focus to the view itself: the field that had it commits its text.
+    virtual void FocusView() {}
 };
 
 // A band's gain slider: the band's filter tells it of a gain set by a drag in the graph.

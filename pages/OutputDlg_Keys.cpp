@@ -191,7 +191,12 @@ void COutputDlg::OnNavigate(int id, int direction) {
 }
 
 void COutputDlg::OnEnterKey(int id) {
-    if (id == kDelay) return; // the delay field keeps the focus
+    if (id == kDelay) {
+        // The focus goes to the view (the page itself without one): the field commits.
+        if (m_pView) m_pView->FocusView();
+        if (m_edDelay.hasFocus()) setFocus(Qt::OtherFocusReason);
+        return;
+    }
     const Step step = EnterStep(id);
     if (step.target == 0) {
         OnNavigate(id, kForward);

@@ -10,6 +10,7 @@
 #include "DelaySteps.h"
 #include "DisplayDlg.h"
 #include "FontRequest.h"
+#include "GrabFile.h"
 #include "HidPort.h"
 #include "KTVCommand.h"
 #include "KTV_Data.h"
@@ -20,6 +21,7 @@
 #include "ModalSeam.h"
 #include "ModelLock.h"
 #include "Net_Socket.h"
+#include "NumEdit.h"
 #include "ParamImage.h"
 #include "PopupMenu.h"
 #include "TOLMARDoc.h"
@@ -30,8 +32,11 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
+#include <algorithm>
 #include <cstring>
 #include <set>
 
@@ -611,4 +616,85 @@ TEST_F(MainViewTest, ParameterTableShowsTheViewsParameterSetModally) {
     view.ShowParameterTable();
     EXPECT_EQ(rows, 174);
     EXPECT_EQ(gain, view.GetData()->GetOutData(0)->FormatGain());
+}
+
+namespace {
+// What a panel shows, control by control: the text of each field and label, and each button's
+// face as drawn (a worded face is the button's text).
+std::vector<std::string> PanelTexts(QWidget& panel) {
+    std::vector<std::string> texts;
+    for (QWidget* w : panel.findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(&panel)) continue;
+        QString text;
+        if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            text = edit->text();
+        } else if (auto* label = qobject_cast<QLabel*>(w)) {
+            text = label->text();
+        } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            const QImage face = w->grab().toImage();
+            text = button->text() + QStringLiteral(" face ") +
+                   QString::number(qHashBits(face.constBits(), size_t(face.sizeInBytes())));
+        } else {
+            continue;
+        }
+        texts.push_back(QStringLiteral("%1: %2").arg(GetDlgCtrlID(w)).arg(text).toStdString());
+    }
+    return texts;
+}
+} // namespace
+
+TEST_F(MainViewTest, TheOutputPageAndTheGainStripReadAsBeforeAfterChineseAndBack) {
+    CTOLMARView& view = Start();
+    if (g_nLanguage.load() != 0) view.SwitchLanguage(1);
+    // The gain fields at their lowest show "OFF".
+    view.GetData()->GetOutData(CurrentOutput)->SetGain(0);
+    ASSERT_TRUE(view.RefreshPanelsFromData());
+    view.GainStrip().SetValue(0);
+    QWidget* page = &view.OutputPage();
+    QWidget* strip = &view.GainStrip();
+    const auto pageBefore = PanelTexts(*page), stripBefore = PanelTexts(*strip);
+    const auto shows = [](const std::vector<std::string>& texts, const char* text) {
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    };
+    EXPECT_TRUE(shows(pageBefore, "2827: OFF"));
+    EXPECT_TRUE(shows(stripBefore, "2812: OFF"));
+
+    view.SwitchLanguage(1);
+    ASSERT_TRUE(view.OutputPage().RefreshChannel()); // the faces of the loaded state, in Chinese
+    EXPECT_TRUE(shows(PanelTexts(*page), "2827: 关闭"));
+    EXPECT_TRUE(shows(PanelTexts(*strip), "2812: 关闭"));
+    EXPECT_NE(PanelTexts(*page), pageBefore);
+    view.SwitchLanguage(1);
+    EXPECT_EQ(g_nLanguage.load(), 0);
+    EXPECT_EQ(PanelTexts(*page), pageBefore);
+    EXPECT_EQ(PanelTexts(*strip), stripBefore);
+    SaveGrab(page->grab().toImage(), "output-page-roundtrip-en.png");
+}
+
+TEST_F(MainViewTest, TheDelayFieldCommitsOnEnterAndOnAClickIntoABandField) {
+    CTOLMARView& view = Start();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    auto* delay = static_cast<CNumEdit*>(view.OutputPage().GetDlgItem(2817));
+    CKTV_OutData* out = view.GetData()->GetOutData(CurrentOutput);
+    const struct {
+        const char* typed;
+        bool click;
+        const char* shown;
+    } cases[] = {{"2.5", false, "2.500"}, {"3", true, "3.000"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QTest::mouseClick(delay, Qt::LeftButton); // the field takes the focus, its text selected
+        ASSERT_EQ(QApplication::focusWidget(), delay);
+        QTest::keyClicks(delay, c.typed);
+        if (c.click)
+            QTest::mouseClick(view.OutputPage().GetDlgItem(5003), Qt::LeftButton);
+        else
+            QTest::keyClick(delay, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_NE(QApplication::focusWidget(), delay);
+        EXPECT_EQ(delay->text(), c.shown);
+        EXPECT_NE(out->GetDelay(), 0);
+        EXPECT_EQ(out->GetDelay(), delay->GetValue());
+    }
 }

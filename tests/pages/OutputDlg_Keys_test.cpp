@@ -14,11 +14,17 @@ namespace {
 
 constexpr int kStrip = 2812; // the gain strip's field, outside the page
 constexpr int kNone = -1;
+constexpr int kView = -2; // the focus goes to the owner (the view), out of every field
 
 class KeysOwner : public OwnerRecorder {
 public:
     void FocusGainStripField() override { ++stripFocus; }
+    void FocusView() override {
+        ++viewFocus;
+        if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
+    }
     int stripFocus = 0;
+    int viewFocus = 0;
 };
 
 class OutputKeysTest : public OutputPageTest {
@@ -45,6 +51,7 @@ protected:
         QCoreApplication::processEvents();
         m_page->ClearHighlights();
         m_keys.stripFocus = 0;
+        m_keys.viewFocus = 0;
     }
     static void Press(int key) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
@@ -104,7 +111,7 @@ TEST_F(OutputKeysTest, FocusOrderInBothModesAndDirections) {
         {false, 4505, Qt::Key_Return, 5005, 5},
         {false, 5005, Qt::Key_Return, 5206, 6},
         {false, 5030, Qt::Key_Return, 2817, kNone},
-        {false, 2817, Qt::Key_Return, 2817, kNone},
+        {false, 2817, Qt::Key_Return, kView, kNone},
         {false, 1004, Qt::Key_Enter, 1005, kNone, 32},
         {true, 5003, Qt::Key_Return, 5004, 4},
         {true, 2817, Qt::Key_Return, kStrip, kNone},
@@ -119,8 +126,11 @@ TEST_F(OutputKeysTest, FocusOrderInBothModesAndDirections) {
             m_page->HighlightField(3, 2, true);
         }
         Press(m.key);
+        EXPECT_EQ(m_keys.viewFocus, m.to == kView ? 1 : 0);
         if (m.to == kStrip) {
             EXPECT_EQ(m_keys.stripFocus, 1);
+        } else if (m.to == kView) {
+            EXPECT_EQ(QApplication::focusWidget(), nullptr);
         } else {
             EXPECT_EQ(m_keys.stripFocus, 0);
             EXPECT_EQ(QApplication::focusWidget(), Item(m.to));

@@ -1,5 +1,6 @@
 #include "OutputDlgFixture.h"
 
+#include <QFontMetrics>
 #include <QTest>
 #include <set>
 
@@ -146,26 +147,71 @@ TEST_F(OutputPageTest, GraphicModeDisablesFrequencyFieldsAndGreysBandsOutsideThe
     }
 }
 
-TEST_F(OutputPageTest, OutOfRangeGainsAskOncePerBandAndAYesStopsWithCommand98) {
-    Band(0, 2).SetGainIndex(60);
-    Band(0, 7).SetGainIndex(60);
-    {
-        ScopedModalAnswerer no(AnswerAll(IDNO));
-        EXPECT_TRUE(m_page->LoadChannelChecked());
-        EXPECT_EQ(no.MessageBoxCount(), 2);
-        EXPECT_EQ(no.Requests()[0].text,
+TEST_F(OutputPageTest, OutOfRangeValuesAskOncePerLoadAndAYesStopsWithCommand98) {
+    // Output 0 gets `bad` damaged values: band gains beyond 12 dB first, then band frequencies
+    // beyond 20 kHz. Each load of a table row asks once at most.
+    const struct {
+        const char* name;
+        int bad;
+        int answer;
+        std::vector<int> loads; // the outputs loaded in turn
+    } cases[] = {
+        {"one value, No", 1, IDNO, {0}},
+        {"fifty values, No", 50, IDNO, {0}},
+        {"a channel switch after No", 50, IDNO, {0, 1, 0}},
+        {"fifty values, Yes", 50, IDYES, {0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        InitAllData();
+        m_data = std::make_unique<CKTV_Data>();
+        m_page->SetOutputData(m_data.get());
+        m_owner.command98 = 0;
+        for (int k : {0, 1})
+            for (int i = 0; i < c.bad; ++i) {
+                CFilter& band = Band(k, i % COutputDlg::kBands);
+                if (i < COutputDlg::kBands)
+                    band.SetGainIndex(60);
+                else
+                    band.SetFreq(30000, 1);
+            }
+        ScopedModalAnswerer answerer(AnswerAll(c.answer));
+        for (size_t n = 0; n < c.loads.size(); ++n) {
+            CurrentOutput = c.loads[n];
+            EXPECT_EQ(m_page->RefreshChannel(), c.answer == IDNO);
+            EXPECT_EQ(answerer.MessageBoxCount(), int(n + 1)) << "load " << n;
+        }
+        EXPECT_EQ(answerer.Requests()[0].text,
                   "Data exception, do you want to restore the default data?");
+        EXPECT_EQ(m_owner.command98, c.answer == IDYES ? 1 : 0);
+        if (c.answer == IDNO) {
+            // Every damaged field shows its clamped value; the model keeps its own.
+            for (int i = 0; i < c.bad; ++i) {
+                const int a = i % COutputDlg::kBands;
+                if (i < COutputDlg::kBands)
+                    EXPECT_EQ(m_page->BandGainEdit(a).text(), "-12.0") << a;
+                else
+                    EXPECT_EQ(m_page->BandFreqEdit(a).text(), "20000") << a;
+            }
+            EXPECT_EQ(Band(0, 0).GetGainIndex(), 60);
+            // A value in range asks nothing, a later out-of-range value outside a load asks.
+            EXPECT_TRUE(m_page->BandGainSpin(0).SetPos(200));
+            EXPECT_EQ(answerer.MessageBoxCount(), int(c.loads.size()));
+            EXPECT_TRUE(m_page->BandGainSpin(0).SetPos(1000));
+            EXPECT_EQ(answerer.MessageBoxCount(), int(c.loads.size()) + 1);
+        }
     }
-    EXPECT_EQ(m_page->BandGainEdit(2).text(), "-12.0");
-    EXPECT_EQ(m_page->BandGainEdit(7).text(), "-12.0");
-    EXPECT_EQ(Band(0, 2).GetGainIndex(), 60);
-    EXPECT_EQ(m_owner.command98, 0);
 
     // Output 1's values are on the page; a Yes on output 0 must not leave any of them there.
+    InitAllData();
+    m_data = std::make_unique<CKTV_Data>();
+    m_page->SetOutputData(m_data.get());
+    m_owner.command98 = 0;
     Band(1, 20).SetGainIndex(250);
     Out(1).SetGain(100);
     Select(1);
     CurrentOutput = 0;
+    Band(0, 2).SetGainIndex(60);
     Out(0).SetGain(480);
     ScopedModalAnswerer yes(AnswerAll(IDYES));
     EXPECT_FALSE(m_page->RefreshChannel());
@@ -201,4 +247,40 @@ TEST_F(OutputPageTest, LanguageSwitchKeepsSelectedEntries) {
         EXPECT_EQ(m_page->HpfSlopeList().GetCount(), 9);
         EXPECT_EQ(m_page->DelayUnitList().GetCount(), 3);
     }
+}
+
+TEST_F(OutputPageTest, BandFieldsShowTheirWidestValuesWhole) {
+    Out(0).SetEqFixedFreq(0); // parametric: every band field in use
+    for (int a = 0; a < COutputDlg::kBands; ++a) {
+        Band(0, a).SetFreq(20000, 0);
+        Band(0, a).SetBwIndex(0);                  // the Q table's widest text, 28.852
+        Band(0, a).SetGainIndex(a % 2 ? 320 : 80); // +12.0 and -12.0 dB
+    }
+    for (int chinese : {0, 1}) {
+        SCOPED_TRACE(chinese);
+        g_nLanguage = chinese;
+        m_page->ApplyLanguage();
+        Select(0);
+        m_page->show();
+        QCoreApplication::processEvents();
+        QRect area;
+        for (int a = 0; a < COutputDlg::kBands; ++a) {
+            const std::pair<CNumEdit*, const char*> fields[] = {
+                {&m_page->BandFreqEdit(a), "20000"},
+                {&m_page->BandBwEdit(a), "28.852"},
+                {&m_page->BandGainEdit(a), a % 2 ? "12.0" : "-12.0"}};
+            for (auto [edit, text] : fields) {
+                EXPECT_EQ(edit->text(), text) << a;
+                // The text fits between the field's margins (two pixels each side).
+                const int room = edit->contentsRect().width() - 4 - edit->textMargins().left() -
+                                 edit->textMargins().right();
+                EXPECT_LE(QFontMetrics(edit->font()).horizontalAdvance(edit->text()), room)
+                    << a << " " << text;
+                area |= edit->geometry();
+            }
+        }
+        Save(m_page->grab(area.adjusted(-4, -4, 4, 4)).toImage(),
+             chinese ? "band-fields-widest-zh.png" : "band-fields-widest-en.png");
+    }
+    m_page->hide();
 }
