@@ -6,10 +6,12 @@
 #include "NumEdit.h"
 #include "ValueTables.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -38,6 +40,16 @@ CSpinLoad::CSpinLoad() {
 
 CSpinLoad::~CSpinLoad() {
     if (--s_depth == 0) s_asked = false;
+}
+
+void CSpinLoad::MarkAsked() {
+    s_asked = true;
+    const unsigned generation = ++s_generation;
+    if (IsOpen() || !QCoreApplication::instance()) return;
+    // No load is open: the one running ends when the event loop takes over again.
+    QTimer::singleShot(0, QCoreApplication::instance(), [generation] {
+        if (generation == s_generation && !IsOpen()) s_asked = false;
+    });
 }
 
 CNumSpin::CNumSpin(QWidget* parent) : CWnd<QWidget>(parent) {

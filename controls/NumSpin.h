@@ -7,9 +7,11 @@
 
 class CNumEdit;
 
-// One load of a window's fields from the model. While a load is open, a value outside a spin's
-// range asks the restore question at most once: once it is answered, every further such value of
-// that load is clamped and shown without a question. Loads nest; the outermost one counts.
+// One load of a window's fields from the model. A value outside a spin's range asks the restore
+// question at most once per load: once it is answered, every further such value of that load is
+// clamped and shown without a question. A load is what runs while a CSpinLoad lives (loads nest,
+// the outermost one counts) or, without one, what runs until the event loop takes over again, so
+// that a panel loading its spins in one go asks once even when it opens no CSpinLoad. UI thread.
 class CSpinLoad {
 public:
     CSpinLoad();
@@ -19,11 +21,13 @@ public:
 
     static bool IsOpen() { return s_depth > 0; }
     static bool WasAsked() { return s_asked; }
-    static void MarkAsked() { s_asked = IsOpen(); }
+    // The question was answered: the rest of the load asks nothing.
+    static void MarkAsked();
 
 private:
     static inline int s_depth = 0;
     static inline bool s_asked = false;
+    static inline unsigned s_generation = 0; // a load without a CSpinLoad ends at the event loop
 };
 
 // The up-down control beside a numeric field (its buddy). A step changes the buddy's value at

@@ -96,7 +96,7 @@ TEST_F(ViewMixerTest, AYesToTheLevelQuestionSendsCommand98AndEndsTheFullRefresh)
     {
         ScopedModalAnswerer no([](const ModalRequest&) { return IDNO; });
         EXPECT_TRUE(view->RefreshPanelsFromData());
-        EXPECT_EQ(no.MessageBoxCount(), 2) << "one question at each row out of range";
+        EXPECT_EQ(no.MessageBoxCount(), 1) << "one question for the whole refresh";
         EXPECT_EQ(mixer->LevelEdit(2).GetValue(), 100);
         EXPECT_EQ(mixer->LevelEdit(9).GetValue(), 100);
     }

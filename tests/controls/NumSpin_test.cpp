@@ -161,12 +161,20 @@ TEST_F(NumSpinTest, SetPosOutsideTheRangeAsksOnceAndShowsTheClampedValue) {
 
     answers = IDNO;
     g_nLanguage = 1;
+    QCoreApplication::processEvents(); // a later event: another load
     EXPECT_TRUE(freq.spin->SetPos(5));
     EXPECT_EQ(answerer.Requests()[1].text, "数据异常,是否恢复默认数据?");
     EXPECT_EQ(answerer.Requests()[1].helpId, kCaptionPromptChinese);
     EXPECT_EQ(freq.edit->text(), "20");
     EXPECT_TRUE(freq.spin->SetPos(440));
     EXPECT_EQ(answerer.MessageBoxCount(), 2) << "a value in range asks nothing";
+    // The rest of the same load (no CSpinLoad: until the event loop runs) clamps silently.
+    EXPECT_TRUE(freq.spin->SetPos(30000));
+    EXPECT_EQ(freq.edit->text(), "20000");
+    EXPECT_EQ(answerer.MessageBoxCount(), 2);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(freq.spin->SetPos(1));
+    EXPECT_EQ(answerer.MessageBoxCount(), 3) << "the next load asks again";
     g_nLanguage = 0;
 }
 

@@ -336,7 +336,7 @@ TEST_F(MixerTest, ARefreshWithLevelsAboveTheRangeAsksOnce) {
     SetLevel(0, 12, 55);
     answer = IDNO;
     EXPECT_TRUE(mixer->UpdateFromData());
-    ASSERT_EQ(questions.size(), 2u) << "one question at each row out of range";
+    ASSERT_EQ(questions.size(), 1u) << "one question for the whole refresh";
     EXPECT_EQ(questions[0], "Data exception, do you want to restore the default data?");
     for (const int k : {2, 9}) {
         EXPECT_EQ(mixer->LevelEdit(k).GetValue(), 100);
@@ -348,6 +348,7 @@ TEST_F(MixerTest, ARefreshWithLevelsAboveTheRangeAsksOnce) {
     EXPECT_EQ(owner.command98, 0);
 
     questions.clear();
+    QCoreApplication::processEvents(); // the load is over: the next one may ask again
     SetLevel(0, 12, 33);
     answer = IDYES;
     EXPECT_FALSE(mixer->UpdateFromData());
