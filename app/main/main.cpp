@@ -25,11 +25,11 @@ int main(int argc, char** argv) {
     CTOLMARApp theApp;
     theApp.m_lpCmdLine = commandLine;
     CSplashWnd::EnableSplashScreen(true);
-    if (!theApp.InitInstance()) return theApp.ExitInstance();
-
     // Asked to end by the system (log-out, kill, Ctrl+C): end as when the user closes the window,
-    // even with a message box or dialog open.
+    // even with a message box or dialog open. Installed before the start, so that a request made
+    // while the program starts is heard as soon as its event loop runs.
     InstallTerminationHandler(qtApp.get(), [&theApp] { theApp.OnTerminationRequest(); });
+    if (!theApp.InitInstance()) return theApp.ExitInstance();
     qtApp->exec();
     return theApp.ExitInstance();
 }
