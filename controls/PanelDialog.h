@@ -11,8 +11,15 @@ public:
     // Places and sizes the panel in its parent (the template's size does not bind it).
     void MoveWindow(const QRect& rect);
 
+    // The panel's key rules, run before the focused control sees a key; true: taken here. The
+    // panel sees keys only after InstallKeyFilter.
+    virtual bool PreTranslateKey(QWidget* focus, int key);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void accept() override {}
     void reject() override {}
+    // Puts the panel's key rules in front of every control it holds now.
+    void InstallKeyFilter();
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };

@@ -140,13 +140,8 @@ bool CInPutDlg::OnInitDialog() {
     for (int k = 0; k < 4; ++k)
         m_btnSource[size_t(moved[k])].move(m_rcSource[size_t(k)].topLeft());
     ApplyEqMode(0);
-    InstallEventFilter();
+    InstallKeyFilter();
     return true;
-}
-
-void CInPutDlg::InstallEventFilter() {
-    for (QWidget* child : findChildren<QWidget*>())
-        if (!child->isWindow()) child->installEventFilter(this);
 }
 
 void CInPutDlg::CreatePanel() {

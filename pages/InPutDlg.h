@@ -103,7 +103,7 @@ public:
     void FocusFirstField();
 
     // --- Keyboard --------------------------------------------------------------------------
-    bool PreTranslateKey(QWidget* focus, int key);
+    bool PreTranslateKey(QWidget* focus, int key) override;
     void OnNavigate(int id, int direction);
     void OnEnterKey(int id);
 
@@ -140,13 +140,11 @@ public:
 protected:
     bool OnInitDialog() override;
     void paintEvent(QPaintEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void SetupBand(int i);
     void SetupButtons();
     void CreatePanel();
-    void InstallEventFilter();
     void ShowBandBypass(int off, int i);
     void UpdateAllBypassButton();
     void MarkBand(int i, CNumEdit* field);

@@ -308,14 +308,6 @@ bool CInPutDlg::DispatchCommand(int id) {
 
 // --- Keyboard ----------------------------------------------------------------------------------
 
-bool CInPutDlg::eventFilter(QObject* watched, QEvent* event) {
-    QWidget* focus = QApplication::focusWidget();
-    if (event->type() == QEvent::KeyPress && watched == focus &&
-        PreTranslateKey(focus, static_cast<QKeyEvent*>(event)->key()))
-        return true;
-    return CPanelDialog::eventFilter(watched, event);
-}
-
 bool CInPutDlg::PreTranslateKey(QWidget* focus, int key) {
     const bool field = focus && focus->inherits("QLineEdit");
     const auto id = WPARAM(field ? ::GetDlgCtrlID(focus) : 0);

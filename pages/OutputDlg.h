@@ -225,7 +225,7 @@ public:
     static constexpr UINT kMsgNavigate = 1724; // wParam: field id, lParam: 37 back, 39 forward
     static constexpr UINT kMsgEnterKey = 1725; // wParam: field id
     // The key rules of the page, run before the focused control sees a key; true: consumed.
-    bool PreTranslateKey(QWidget* focus, int key);
+    bool PreTranslateKey(QWidget* focus, int key) override;
     void OnNavigate(int id, int direction);
     void OnEnterKey(int id);
     // Tab in the view while the page is shown: on to the first band field.
@@ -269,7 +269,6 @@ protected:
     bool OnInitDialog() override;
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void SetupControls();
@@ -281,7 +280,6 @@ private:
     // Strip i's select button and speaker button marked (1) or not (0).
     void MarkStrip(int i, int flag);
     int StripLinkMask(int i);
-    void InstallKeyFilter();
     // Focus to field id of the page, or for 2812 to the gain strip's field (out of the page).
     void MoveFocusTo(int id);
     void MovePointerToGraphCorner();

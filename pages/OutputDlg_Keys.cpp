@@ -122,20 +122,6 @@ Step EnterStep(int id) {
 
 } // namespace
 
-void COutputDlg::InstallKeyFilter() {
-    for (QWidget* child : findChildren<QWidget*>())
-        if (!child->isWindow()) child->installEventFilter(this);
-}
-
-bool COutputDlg::eventFilter(QObject* watched, QEvent* event) {
-    // Once per key: a key the focused control passes on to its parent is not seen again.
-    QWidget* focus = QApplication::focusWidget();
-    if (event->type() == QEvent::KeyPress && watched == focus &&
-        PreTranslateKey(focus, static_cast<QKeyEvent*>(event)->key()))
-        return true;
-    return CPanelDialog::eventFilter(watched, event);
-}
-
 // Enter and the arrows go on to the field after the move is posted; Tab never runs the
 // dialog's own tab order, and Esc gives the page the focus, so the field commits its text.
 bool COutputDlg::PreTranslateKey(QWidget* focus, int key) {

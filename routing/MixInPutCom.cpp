@@ -171,8 +171,7 @@ void CMixInPutCom::InitPanel() {
     m_rcSlider = m_sliderLevel[0].geometry();
     m_rcEdit = m_editLevel[0].geometry();
     m_rcSwitch = m_btnOn[0].geometry();
-    for (QWidget* child : findChildren<QWidget*>())
-        if (!child->isWindow()) child->installEventFilter(this);
+    InstallKeyFilter();
     UpdateFromData();
 }
 
@@ -258,15 +257,6 @@ void CMixInPutCom::OnRepaintStrip() {
 }
 
 // --- Keys -----------------------------------------------------------------------------------
-
-bool CMixInPutCom::eventFilter(QObject* watched, QEvent* event) {
-    // Once per key: the filter sits on every control, the key belongs to the focused one.
-    QWidget* focus = QApplication::focusWidget();
-    if (event->type() == QEvent::KeyPress && watched == focus &&
-        PreTranslateKey(focus, static_cast<QKeyEvent*>(event)->key()))
-        return true;
-    return CPanelDialog::eventFilter(watched, event);
-}
 
 // Enter and the arrows go on to the focused control after the move is posted; Tab never runs
 // the dialog's own tab order; Esc gives the panel the focus, so an edit commits its text.

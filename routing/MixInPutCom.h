@@ -131,7 +131,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void SetupRow(int k);
@@ -148,7 +147,7 @@ private:
     // Shows row k at level v as a refresh does (everything but the spin and the question).
     void ShowRow(int k, int v);
     // The key rules of the panel, before the focused control sees a key; true: taken here.
-    bool PreTranslateKey(QWidget* focus, int key);
+    bool PreTranslateKey(QWidget* focus, int key) override;
     void FocusLevel(int id, int step);
 
     QWidget* m_pOwner = nullptr;

@@ -138,7 +138,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The key rules of the strip; true when the key was taken.
+    // The key rules of the strip; true when the key was taken. The strip reads the whole key event,
+    // so the panels' key-code form stays unused here.
+    using CPanelDialog::PreTranslateKey;
     bool PreTranslateKey(QKeyEvent* event);
     void SetInputFaces(int k);
     void PostToOwner(UINT msg, LPARAM lParam);
