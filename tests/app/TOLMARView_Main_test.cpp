@@ -26,6 +26,7 @@
 #include "PopupMenu.h"
 #include "TOLMARDoc.h"
 #include "TOLMARView.h"
+#include "ViewFixture.h"
 #include "ViewGlobals.h"
 #include "ViewMenus.h"
 
@@ -77,34 +78,9 @@ bool IsPlaceholderRed(QColor c) {
 
 } // namespace
 
-class MainViewTest : public SettingsTest {
+class MainViewTest : public ViewTest {
 protected:
-    void SetUp() override {
-        SettingsTest::SetUp();
-        InitAllData();
-        CurrentOutput = 0;
-        // The first connection watches the WiFi device: here it is on this machine.
-        g_strDeviceIp.Set(QStringLiteral("127.0.0.1"));
-        m_doc = std::make_unique<CTOLMARDoc>();
-    }
-    void TearDown() override {
-        m_view.reset();
-        m_doc.reset();
-        ResetDeviceAddress();
-        SettingsTest::TearDown();
-    }
-    // A view with its document, shown at the window's size, after its first update.
-    CTOLMARView& Start() {
-        m_view = std::make_unique<CTOLMARView>();
-        m_view->SetDocument(m_doc.get());
-        m_view->resize(1278, 732);
-        m_view->show();
-        m_view->OnInitialUpdate();
-        return *m_view;
-    }
-
-    std::unique_ptr<CTOLMARDoc> m_doc;
-    std::unique_ptr<CTOLMARView> m_view;
+    CTOLMARView& Start() { return StartView(); }
 };
 
 TEST_F(MainViewTest, ControlsOfTheViewAtTheirPlacesShownAndHidden) {

@@ -16,6 +16,7 @@
 #include "SpeakerType.h"
 #include "TOLMARDoc.h"
 #include "TOLMARView.h"
+#include "ViewFixture.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -25,33 +26,23 @@ namespace {
 constexpr int kPanelsScanOrderWord = 35;
 constexpr int kPanelsBootMatchWord = 39;
 
-class PanelViewTest : public SettingsTest {
+class PanelViewTest : public ViewTest {
 protected:
     void SetUp() override {
-        SettingsTest::SetUp();
-        InitAllData();
-        CurrentOutput = 0;
-        g_strDeviceIp.Set(QStringLiteral("127.0.0.1"));
         for (auto& word : g_nStatus)
             word = 0;
-        m_doc = std::make_unique<CTOLMARDoc>();
-        m_view = std::make_unique<CTOLMARView>();
-        m_view->SetDocument(m_doc.get());
-        m_view->resize(1278, 732);
-        m_view->show();
-        m_view->OnInitialUpdate();
+        ViewTest::SetUp();
+        StartView();
     }
     void TearDown() override {
         m_view.reset();
-        m_doc.reset();
         for (int k = 0; k < kOutCount; ++k)
             OutputLinkTable.group[k] = k;
         CurrentOutput = 0;
         g_bAutoSend = 0;
         for (auto& word : g_nStatus)
             word = 0;
-        ResetDeviceAddress();
-        SettingsTest::TearDown();
+        ViewTest::TearDown();
     }
     CTOLMARView& View() { return *m_view; }
     CKTV_OutData& Out(int k) { return *m_view->GetData()->GetOutData(k); }
@@ -65,9 +56,6 @@ protected:
         View().SourceList().SetCurSel(entry);
         m_view->OnMessage(0x722, 2820, entry);
     }
-
-    std::unique_ptr<CTOLMARDoc> m_doc;
-    std::unique_ptr<CTOLMARView> m_view;
 };
 
 } // namespace

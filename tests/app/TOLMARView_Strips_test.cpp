@@ -10,6 +10,7 @@
 #include "SpeakerType.h"
 #include "TOLMARDoc.h"
 #include "TOLMARView.h"
+#include "ViewFixture.h"
 
 #include <QCoreApplication>
 
@@ -31,35 +32,14 @@ int Count(const QImage& image, const QRect& area, bool (*test)(QColor)) {
     return n;
 }
 
-class ViewStripsTest : public SettingsTest {
+class ViewStripsTest : public ViewTest {
 protected:
-    void SetUp() override {
-        SettingsTest::SetUp();
-        InitAllData();
-        CurrentOutput = 0;
-        g_strDeviceIp.Set(QStringLiteral("127.0.0.1"));
-        m_doc = std::make_unique<CTOLMARDoc>();
-    }
-    void TearDown() override {
-        m_view.reset();
-        m_doc.reset();
-        ResetDeviceAddress();
-        SettingsTest::TearDown();
-    }
     CTOLMARView& Start(int language) {
         g_nLanguage = language;
         LanguageName.Set(QString());
         CRegKey(QString(Settings::kAppKey)).Delete();
-        m_view = std::make_unique<CTOLMARView>();
-        m_view->SetDocument(m_doc.get());
-        m_view->resize(1278, 732);
-        m_view->show();
-        m_view->OnInitialUpdate();
-        return *m_view;
+        return StartView();
     }
-
-    std::unique_ptr<CTOLMARDoc> m_doc;
-    std::unique_ptr<CTOLMARView> m_view;
 };
 
 } // namespace
