@@ -1,10 +1,8 @@
+#include "FuzzCorpus.h"
 #include "fuzz/FirmwareFileFuzz.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 
 // Replays the update-file fuzzer's seed corpus, then a fixed series of mutations of it, through
@@ -12,11 +10,7 @@
 // build runs the real fuzzer.
 
 TEST(FirmwareFileFuzzReplay, SeedCorpusAndMutations) {
-    std::vector<std::vector<uint8_t>> corpus;
-    for (const auto& entry : std::filesystem::directory_iterator(DSP_FIRMWARE_FUZZ_CORPUS)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        corpus.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    const auto corpus = LoadFuzzCorpus(DSP_FIRMWARE_FUZZ_CORPUS);
     ASSERT_GE(corpus.size(), 10u);
     for (const auto& input : corpus)
         firmware_fuzz::RunOnce(input.data(), input.size());

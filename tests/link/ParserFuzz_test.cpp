@@ -1,31 +1,16 @@
+#include "FuzzCorpus.h"
 #include "fuzz/ParserFuzz.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 
 // Replays the parser fuzzer's seed corpus, then a fixed series of mutations of it, through the
 // fuzz harness (which aborts on any broken bound). The sanitizer builds run it too; the clang
 // build runs the real fuzzer.
 
-namespace {
-
-std::vector<std::vector<uint8_t>> LoadCorpus() {
-    std::vector<std::vector<uint8_t>> corpus;
-    for (const auto& entry : std::filesystem::directory_iterator(DSP_FUZZ_CORPUS)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        corpus.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    return corpus;
-}
-
-} // namespace
-
 TEST(ParserFuzzReplay, SeedCorpusAndMutations) {
-    const auto corpus = LoadCorpus();
+    const auto corpus = LoadFuzzCorpus(DSP_FUZZ_CORPUS);
     ASSERT_GE(corpus.size(), 20u);
     for (const auto& input : corpus)
         parser_fuzz::RunOnce(input.data(), input.size());

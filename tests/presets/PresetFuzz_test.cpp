@@ -1,10 +1,8 @@
+#include "FuzzCorpus.h"
 #include "fuzz/PresetFuzz.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 
 // Replays the preset fuzzer's seed corpus, then a fixed series of mutations of the seeds' text,
@@ -13,11 +11,8 @@
 
 TEST(PresetFuzzReplay, SeedCorpusAndMutations) {
     std::vector<QByteArray> corpus;
-    for (const auto& entry : std::filesystem::directory_iterator(DSP_PRESET_CORPUS)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-        corpus.push_back(QByteArray::fromStdString(bytes));
-    }
+    for (const auto& bytes : LoadFuzzCorpus(DSP_PRESET_CORPUS))
+        corpus.emplace_back(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
     ASSERT_GE(corpus.size(), 7u);
     CJsonPreset preset;
     for (const auto& seed : corpus) {
