@@ -234,6 +234,14 @@ TEST_F(ViewCommandsTest, AdvancedSettingsFollowsAReadBackWhileOpen) {
         EXPECT_EQ(dialog, m_view->OpenInputNoise());
         if (!dialog) return IDCANCEL;
         uncheckedAtFirst = dialog->GateButton().GetCheck() == 0;
+        // Unconnected a press changes only the byte.
+        for (int stored : {45, 0}) {
+            QTest::mouseClick(&dialog->GateButton(), Qt::LeftButton, {}, QPoint(4, 4));
+            EXPECT_EQ(system_data[3], stored);
+            EXPECT_EQ(dialog->GateButton().GetCheck(), stored ? 1 : 0);
+        }
+        EXPECT_EQ(g_nStatus[kStatusSystemDataPending].load(), 0);
+        EXPECT_TRUE(TakeQueued().empty());
         system_data[3] = 45;
         ::SendMessage(m_view.get(), kMsgSlotRead, 0, 0);
         checkedAfterRead = dialog->GateButton().GetCheck() == 1;
