@@ -8,8 +8,10 @@
 #include "InPutDlg.h"
 #include "KTV_OutData.h"
 #include "Level_Delay_Dlg.h"
+#include "LinkState.h"
 #include "ModelLock.h"
 #include "Music_InData.h"
+#include "SkinCommon.h"
 #include "SpeakerType.h"
 #include "SpinBtn.h"
 
@@ -186,6 +188,9 @@ TEST_F(LevelDelayTest, AnOutputLevelSwitchesItsOutputOnAndRefreshesTheLinkedStri
     Command(LevelDlg::IDC_ON_FIRST + 2);
     EXPECT_EQ(Out(2).GetOn(), 0);
     EXPECT_EQ(Out(5).GetOn(), 1); // on/off is set on output 2 alone
+    panel->CopyOnToLinked(2, 1);  // the one routine that gives it to the linked outputs
+    EXPECT_EQ(Out(5).GetOn(), 0);
+    EXPECT_EQ(panel->OnButton(5).GetCheck(), 0);
 }
 
 TEST_F(LevelDelayTest, AnOutputWithoutSpeakerTypeIsCovered) {
@@ -269,6 +274,82 @@ TEST_F(LevelDelayTest, SourceButtonsTalkToTheInputPageAndTheDevice) {
     EXPECT_EQ(g_nInputSource.load(), 3);
 }
 
+TEST_F(LevelDelayTest, SlidersTakeTheirValueAndHandTheFocusToTheirEdit) {
+    Out(4).SetOn(0);
+    panel->RefreshFromData();
+    const struct {
+        int id;
+        CBitmapSlider& slider;
+        int value;
+        std::function<int()> model;
+        CNumEdit& edit;
+    } cases[] = {
+        {LevelDlg::IDC_MASTER_SLIDER, panel->MasterSlider(), 30,
+         [] { return ReadWord(system_data); }, panel->MasterEdit()},
+        {LevelDlg::IDC_INPUT_SLIDER_FIRST + 1, panel->InputSlider(1), 250,
+         [this] { return data->GetMusicInData(1)->GetEffectiveGain(); }, panel->InputEdit(1)},
+        {LevelDlg::IDC_OUTPUT_SLIDER_FIRST + 4, panel->OutputSlider(4), 350,
+         [this] { return Out(4).GetGain(); }, panel->OutputEdit(4)},
+    };
+    for (const auto& c : cases) {
+        panel->UnitButton(1).setFocus();
+        c.slider.SetPosByMode(c.value);
+        panel->OnMessage(CBitmapSlider::kMsgMoving, WPARAM(c.id), 0);
+        EXPECT_EQ(c.model(), c.value) << c.id;
+        EXPECT_NE(Focused(), &c.edit) << c.id;
+        panel->OnMessage(CBitmapSlider::kMsgMoved, WPARAM(c.id), 0);
+        EXPECT_EQ(Focused(), &c.edit) << c.id;
+        EXPECT_EQ(c.edit.GetValue(), c.value) << c.id;
+    }
+    EXPECT_EQ(Out(4).GetOn(), 1);
+    EXPECT_EQ(panel->OnButton(4).GetCheck(), 1);
+}
+
+TEST_F(LevelDelayTest, LampsMessagesAndTheInputColumns) {
+    {
+        ModelGuard guard(ModelLock());
+        g_nSourceCaps[6] = 3;
+    }
+    panel->ShowLevels();
+    EXPECT_TRUE(panel->Lamp(0).IsSegmentOn(2));
+    EXPECT_FALSE(panel->Lamp(0).IsSegmentOn(3));
+    panel->ResetLamps();
+    EXPECT_FALSE(panel->Lamp(0).IsSegmentOn(0));
+    {
+        ModelGuard guard(ModelLock());
+        g_nSourceCaps[6] = 0;
+    }
+
+    // 1624 re-checks the buttons only for the current source.
+    g_nInputSource = 3;
+    panel->SourceButton(0).SetCheck(1);
+    panel->OnMessage(LevelDlg::kMsgSourceSet, 0, 2);
+    EXPECT_EQ(panel->SourceButton(0).GetCheck(), 1);
+    panel->OnMessage(LevelDlg::kMsgSourceSet, 0, 3);
+    EXPECT_EQ(panel->SourceButton(0).GetCheck(), 0);
+    EXPECT_EQ(panel->SourceButton(3).GetCheck(), 1);
+
+    // The pointer over an on/off or polarity button selects its output; over others nothing.
+    panel->OnMessage(kMsgMouseMoveNotify, 0, LevelDlg::IDC_POLARITY_FIRST + 4);
+    EXPECT_EQ(panel->SelectedOutput(), 4);
+    EXPECT_EQ(Focused(), &panel->PolarityButton(4));
+    panel->OnMessage(kMsgMouseMoveNotify, 0, LevelDlg::IDC_UNIT_CM);
+    EXPECT_EQ(panel->SelectedOutput(), 4);
+    panel->EnsureFieldFocus(); // from a button: the master edit, the highlights gone
+    EXPECT_EQ(Focused(), &panel->MasterEdit());
+    EXPECT_EQ(panel->Icon(16).GetCheck(), 0); // output 4's type 14: icon 6056
+
+    // The other column layout: strips 1 and 3 hidden, 2, 4, 5, 6 in columns 1..4.
+    const QRect column1 = panel->InputSlider(0).geometry();
+    const QRect column4 = panel->InputEdit(3).geometry();
+    panel->Relayout();
+    EXPECT_FALSE(panel->InputSlider(0).isVisibleTo(panel.get()));
+    EXPECT_FALSE(panel->SourceButton(2).isVisibleTo(panel.get()));
+    EXPECT_EQ(panel->InputSlider(1).geometry(), column1);
+    EXPECT_EQ(panel->InputEdit(5).geometry(), column4);
+    EXPECT_EQ(panel->SourceButton(3).GetCheck(), 1);
+}
+
 // --- The delay map -----------------------------------------------------------------------------
 
 TEST_F(LevelDelayTest, TheDelayMapsSharedFieldsGroupsLimitsAndUnits) {
@@ -344,6 +425,17 @@ TEST_F(LevelDelayTest, TheDelayMapsSharedFieldsGroupsLimitsAndUnits) {
              EXPECT_EQ(g_SpeakerGroupMap.rearLeft.mode, -1);
              for (int id = 6800; id <= 6811; ++id)
                  EXPECT_FALSE(shown(link(id))) << id;
+         }},
+        {"the centre tweeter and woofer show both icons and fields, the full range both icons",
+         {19, 20},
+         [&] {
+             for (int id : {6052, 6053})
+                 EXPECT_TRUE(shown(icon(id))) << id;
+             EXPECT_TRUE(shown(panel->DelayEdit(6)) && shown(panel->DelayEdit(7)));
+             SetTypes({21});
+             EXPECT_TRUE(shown(icon(6052)) && shown(icon(6053)) && shown(icon(6054)));
+             EXPECT_FALSE(shown(panel->DelayEdit(6)));
+             EXPECT_TRUE(shown(panel->DelayEdit(7)));
          }},
         {"full-range types and the mono subwoofer never step others",
          {6, 12, 15, 18, 21, 24},
