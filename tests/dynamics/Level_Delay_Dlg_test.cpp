@@ -211,7 +211,7 @@ TEST_F(LevelDelayTest, AnOutputWithoutSpeakerTypeIsCovered) {
 }
 
 TEST_F(LevelDelayTest, TabAndEnterWalkTheFieldsInTheirOrder) {
-    auto press = [this](QWidget& field, Qt::Key key) {
+    auto press = [](QWidget& field, Qt::Key key) {
         field.setFocus();
         QApplication::processEvents();
         QTest::keyClick(&field, key);
