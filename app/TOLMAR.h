@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AfxMessageBox.h"
+#include "RouteLinkOwner.h"
 
 #include <QLocale>
 #include <QString>
@@ -56,21 +57,6 @@ QString CommandLineFromArguments(const QStringList& arguments);
 
 // The desktop entry's id, under which the program registers itself.
 inline constexpr char kDesktopEntryId[] = "orvekr9z";
-
-// The bookkeeping of the output link groups, one entry per group k (group number k + 1) or per
-// output; all zero at start.
-struct LinkGroupTables {
-    std::array<int, 12> editedFlags{};  // per output: edited on the output page since its link
-                                        // last changed
-    std::array<int, 12> memberCounts{}; // per group: number of present members
-    std::array<int, 12> inUse{};        // per group: 1 while the group has members
-    std::array<int, 12> memberMasks{};  // per group: bit i for every output recorded in it
-    struct Rejoin {
-        int flag = 0; // 1: the output stepped out of `group` and may re-join it
-        int group = 0;
-    };
-    std::array<Rejoin, 12> rejoin{};
-};
 
 // The application: start-up and shut-down of the program, the program-wide message box and the
 // link-group bookkeeping. One object exists while the program runs (AfxGetApp). Start-up needs a

@@ -419,6 +419,12 @@ public:
     void SetStripLinkMask(int output, int mask) override;
     void SetStripChannelCheck(int output, int check) override;
     void SyncLinkedRoutePanels(int output, int mask) override;
+    // The strips' link buttons: the application's group bookkeeping (none without an application).
+    LinkGroupTables* LinkGroupBook() override;
+    int FindFreeLinkGroup() override;
+    int StripLinkCheck(int output) const override;
+    void SelectLinkedOutput(int output) override;
+    void RepaintResponseGraph() override;
     const QRect& StripRect(int i) const { return m_rcStrips[size_t(i)]; }
     const QRect& StripArea() const { return m_rcStripArea; }
     CEnTabCtrl& PageContainer() { return m_tabPages; }
@@ -489,7 +495,7 @@ public:
     // pair was copied.
     int CopyPairedOutputs(int direction);
     // Output b takes output a's EQ; connected, its whole record is queued.
-    void CopyOutputEq(int a, int b);
+    void CopyOutputEq(int a, int b) override;
     void CopyOutputEqByType(int a, int b) override;
     void QueueOutputGeneral(int n) override;
     CBitButton& LrLinkButton() { return m_btnLrLink; }
@@ -525,7 +531,7 @@ public:
     // page.
     void ShowMainPanel(int ignored, int mixer);
     // The select buttons of the strips of a group share one check; the others show n's gain.
-    void SyncLinkedStripButtons(int n, int group);
+    void SyncLinkedStripButtons(int n, int group) override;
     void DeselectLinkedOutputs(int n);
     void SelectLinkedOutputs(int n);
     // Music input k's bands back to their centre frequencies (the block is sent when connected).

@@ -159,8 +159,8 @@ void CTOLMARView::ApplyStripLanguage(int language) {
         COutRoute_Dlg& strip = m_strips[size_t(i)];
         strip.SetBackgroundBitmap(back);
         strip.LinkButton().SetBitmaps(link, link, link, link, link, link);
-        // A linked output's button shows its group's picture while checked.
-        const int group = OutputLinkTable.group[i].load();
+        // An output in a numbered group shows its group's picture while checked.
+        const int group = LinkGroupNumber(OutputLinkTable.group[i].load());
         const UINT picture = group == 0 ? link : strip.GroupPicture(group, language);
         strip.LinkButton().SetCheckedBitmaps(picture != 0 ? picture : link);
         strip.SetLanguage(language);

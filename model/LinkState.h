@@ -22,7 +22,8 @@ extern std::atomic<int> g_bChangedSinceRecall; // the modified flag: data differ
 
 // Status words. The ones the link and the model use:
 //  12 more firmware follows, 15 ready wait, 17 firmware mode, 22 current serial item,
-//  24 system_data pending, 25 pc_source_set pending, 28 lock command used, 29 data locked,
+//  24 system_data pending, 25 pc_source_set pending, 27 a link group is forming, 28 lock
+//  command used, 29 data locked,
 //  30 unlock marker, 36 slot of the last completed read, 40 hold-off after bulk changes.
 constexpr int kStatusWords = 41;
 extern std::atomic<int> g_nStatus[kStatusWords];
@@ -34,6 +35,7 @@ enum StatusWord : int {
     kStatusSerialItem = 22,
     kStatusSystemDataPending = 24,
     kStatusSourceSetPending = 25,
+    kStatusLinkForming = 27,
     kStatusLockCommand = 28,
     kStatusDataLocked = 29,
     kStatusUnlockMarker = 30,

@@ -280,6 +280,10 @@ int COutRoute_Dlg::OpenPhaseSettings() {
 
 LRESULT COutRoute_Dlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == kMsgCopy || msg == kMsgPaste) return 0;
+    if (msg == kMsgLinkButton) {
+        OnLinkButtonClick(int(wParam));
+        return 0;
+    }
     if (msg != WM_COMMAND) return CPanelDialog::OnMessage(msg, wParam, lParam);
     const int id = int(LOWORD(wParam));
     if (id == IDC_CHANNEL) {

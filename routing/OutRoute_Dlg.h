@@ -37,6 +37,8 @@ public:
     static constexpr UINT kMsgFirstInput = 1233; // indicator k: 1232 + k
     static constexpr UINT kMsgSpeakerPosition = 1249;
     static constexpr UINT kMsgLinkGroups = 1326; // from the joint debug dialog, for the output page
+    // The link button's clicks: wParam 513 single, 515 double, 516 right button.
+    static constexpr UINT kMsgLinkButton = 1244;
     // Commands of the link-group menu (962).
     enum LinkCommand : int {
         ID_CREATE_LINK_GROUP = 32771,
@@ -59,6 +61,7 @@ public:
     void SetLinkMask(int mask) { m_nLinkMask = mask; }
     int LinkMask() const override { return m_nLinkMask; }
     void SetLanguage(int flag) { m_nLanguage = flag; }
+    int Language() const { return m_nLanguage; }
 
     // --- Setters of the view and the output page ---------------------------------------------
     void SetBackgroundBitmap(UINT id);
@@ -117,11 +120,15 @@ public:
     bool IsOtherGroupLinked() const;
     bool AreFirstEightIdsUnset() const;
     bool IsOutputLinkedToOther() const;
+    // The link button's clicks (1244): numbered link groups formed, joined, left and re-joined
+    // (the owner implements CRouteLinkOwner and holds the bookkeeping).
+    void OnLinkButtonClick(int code);
 
     // --- Read access ----------------------------------------------------------------------------
     CBitButton& ChannelButton() { return m_btnChannel; }
     CBitButton& SpeakerButton() { return m_btnSpeaker; }
     CBitButton& LinkButton() { return m_btnLink; }
+    int LinkButtonCheck() const { return m_btnLink.GetCheck(); }
     CBitButton& InputIndicator(int k) { return m_btnInput[size_t(k - 1)]; }
     CColorMenu& LinkGroupMenu() { return m_menuLink; }
     CPhaseSettingDlg& PhaseSettings() { return m_dlgPhase; }

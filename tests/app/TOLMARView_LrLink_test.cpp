@@ -9,11 +9,13 @@
 #include "ModalSeam.h"
 #include "ReMap_Dlg.h"
 #include "SpeakerType.h"
+#include "TOLMAR.h"
 
 #include <QTest>
 
 // The left/right link (4701), the output map reset (4702), the play-settings switch (4700), the
-// EQ copies between outputs and the link groups confirmed on the output page (1326). The view is
+// EQ copies between outputs, the link groups confirmed on the output page (1326) and the numbered
+// groups of the strips' link buttons (1244). The view is
 // marked connected where a case says so; no thread runs, so the queue is looked at as it was left.
 
 namespace {
@@ -327,4 +329,126 @@ TEST_F(LrLinkTest, DialogsAndLinkedStripsInBothLanguages) {
         SaveGrab(view->grab(view->StripArea()).toImage(),
                  QString("strips-linked-%1.png").arg(suffix));
     }
+}
+
+// The strips' link buttons, clicked through message 1244: single 513, double 515, right 516.
+TEST_F(LrLinkTest, LinkButtonClicksFormJoinLeaveAndRejoinNumberedGroups) {
+    CTOLMARApp app; // holds the group bookkeeping
+    const LinkGroupTables& book = app.LinkGroups();
+    g_nLanguage = 0;
+    view->SwitchLanguage(0);
+    ASSERT_TRUE(OpenLink(Transport::Hid));
+    TakeQueue();
+    auto click = [this](int o, int code) {
+        view->Strip(o).OnMessage(COutRoute_Dlg::kMsgLinkButton, WPARAM(code), 0);
+    };
+    auto linkFlag = [](int o, int unit) {
+        return int(BuildParamFrame(kClassOutput, o, unit)->GetData()[kFrameLink]);
+    };
+    auto groupByte = [](int o) { return int(g_byCurImage[kOutBase + kOutSize * o + 287]); };
+    auto id = [](int o) { return OutputLinkTable.group[o].load(); };
+    // The initial table links nothing: no band, crossover, mix-A or whole-record frame is flagged.
+    for (int o = 0; o < 12; ++o)
+        for (int unit : {0, 30, 32, 33})
+            EXPECT_EQ(linkFlag(o, unit), 0) << o << " " << unit;
+    EXPECT_EQ(BuildBlockFrame(0, kClassOutput, 4, 1, 1)->GetData()[kFrameLink], 0);
+
+    // A right click on an output in no group does nothing at all.
+    click(5, 516);
+    EXPECT_EQ(id(5), 5);
+    EXPECT_EQ(view->Strip(5).LinkClickMode(), 0);
+    EXPECT_FALSE(Out(5).IsLimiterDirty());
+
+    // Double clicks found groups 1 and 2, each founder becoming the current output.
+    click(1, 515);
+    click(2, 515);
+    EXPECT_EQ(id(1), LinkGroupId(1));
+    EXPECT_EQ(id(2), LinkGroupId(2));
+    EXPECT_EQ(CurrentOutput.load(), 2);
+    EXPECT_EQ(view->Strip(2).GetSelectCheck(), 1);
+    EXPECT_EQ(view->Strip(1).GetSelectCheck(), 0);
+    EXPECT_EQ(view->Strip(2).LinkButton().CurrentFaceId(), 1029u); // "Link" in group 2's colour
+    EXPECT_FALSE(view->Strip(2).LinkButton().isVisibleTo(&view->Strip(2)));
+    EXPECT_EQ(g_nStatus[kStatusLinkForming].load(), 1);
+    EXPECT_EQ(book.starter, 2);
+    EXPECT_EQ(IsOutputLinked(1), 0);
+    EXPECT_EQ(IsOutputLinked(0), 0);
+    EXPECT_TRUE(TakeQueue().empty());
+
+    // A single click on 3 with 2 current joins group 2: 3 takes 2's EQ and its whole record is
+    // sent; from then on the EQ frames of 2 and 3 are flagged as linked.
+    Out(2).GetBand(4)->SetGain(4.0);
+    Out(3).GetBand(4)->SetGain(-3.0);
+    Out(3).SetGain(300);
+    click(3, 513);
+    EXPECT_EQ(id(3), LinkGroupId(2));
+    EXPECT_EQ(Out(3).GetBand(4)->GetGain(), 4.0);
+    EXPECT_EQ(Out(3).GetGainWord(), 300);          // only the EQ is taken
+    EXPECT_EQ(view->Strip(3).GetSelectCheck(), 1); // the group's channel buttons share a check
+    EXPECT_EQ(g_nLinkMode.load(), 1);
+    EXPECT_EQ(book.memberCounts[1], 2);
+    EXPECT_EQ(book.memberMasks[1], 0b1100);
+    auto queue = TakeQueue();
+    ASSERT_EQ(queue.size(), 1u);
+    EXPECT_TRUE(IsOutputBlock(queue[0], 3));
+    EXPECT_EQ(queue[0].frame[kFrameLink], 1);
+    for (int o : {2, 3})
+        EXPECT_EQ(linkFlag(o, 4), 1) << o;
+    EXPECT_EQ(linkFlag(1, 4), 0);
+    EXPECT_EQ(linkFlag(3, CKTV_OutData::kGeneralUnit), 0);
+
+    // The send loop carries each changed output's group number in its limiter unit, unflagged.
+    std::vector<std::pair<int, int>> limiterUnits; // output, payload byte 7
+    for (int n = 0; n < 12; ++n) {
+        SendDataPtr frame = view->GetData()->SendNextChange();
+        const uint8_t* f = frame->GetData();
+        if (f[kFrameClass] != kClassOutput || f[kFrameUnit] != 35) continue;
+        EXPECT_EQ(f[kFrameLink], 0);
+        limiterUnits.emplace_back(f[kFrameChannel], f[kFramePayload + 7]);
+    }
+    EXPECT_EQ(limiterUnits, (std::vector<std::pair<int, int>>{{1, 1}, {2, 2}, {3, 2}}));
+
+    // A right click on group 1's last member frees number 1 for the next group founded; the
+    // output is then linked with nobody, output 0 included.
+    click(1, 516);
+    EXPECT_EQ(view->Strip(1).LinkButton().GetCheck(), 0);
+    EXPECT_EQ(book.inUse[0], 0);
+    EXPECT_EQ(groupByte(1), 0);
+    EXPECT_EQ(IsOutputLinked(1), 0);
+    click(4, 515);
+    EXPECT_EQ(id(4), LinkGroupId(1));
+    EXPECT_EQ(groupByte(4), 1);
+    EXPECT_EQ(CurrentOutput.load(), 4);
+
+    // 3 steps out with a single click; not edited since, it re-joins group 2 (not the current
+    // output's group 1) and takes the group's EQ again.
+    click(3, 513);
+    EXPECT_EQ(id(3), 3);
+    EXPECT_EQ(groupByte(3), 0);
+    EXPECT_EQ(book.rejoin[3].flag, 1);
+    Out(2).GetBand(4)->SetGain(7.0);
+    click(3, 513);
+    EXPECT_EQ(id(3), LinkGroupId(2));
+    EXPECT_EQ(groupByte(3), 2);
+    EXPECT_EQ(Out(3).GetBand(4)->GetGain(), 7.0);
+
+    // Edited on the output page after stepping out, it follows the current output instead.
+    click(3, 513);
+    OutputEditedFlags[3] = 1;
+    Out(4).GetBand(4)->SetGain(-6.0);
+    click(3, 513);
+    EXPECT_EQ(id(3), LinkGroupId(1));
+    EXPECT_EQ(Out(3).GetBand(4)->GetGain(), -6.0);
+    EXPECT_EQ(OutputEditedFlags[3].load(), 1);
+    EXPECT_EQ(book.memberCounts[0], 2);
+    EXPECT_EQ(book.memberCounts[1], 1);
+
+    // With no group forming and the current output in none, a single click founds a group
+    // without touching the current output or the channel buttons.
+    CurrentOutput = 0;
+    click(6, 513);
+    EXPECT_EQ(id(6), LinkGroupId(3));
+    EXPECT_EQ(CurrentOutput.load(), 0);
+    EXPECT_EQ(view->Strip(6).GetSelectCheck(), 0);
+    EXPECT_EQ(view->Strip(6).LinkButton().CurrentFaceId(), 1030u);
 }

@@ -309,6 +309,7 @@ TEST_F(PanelViewTest, LanguageSwitchTwiceRestoresEverything) {
     View().SetConnected(1);
     View().PresetNameButton().SetWindowText("Custom");
     View().Strip(1).LinkButton().SetCheck(1);
+    OutputLinkTable.group[1] = LinkGroupId(1);
     {
         ModelGuard guard(ModelLock());
         pc_source_set[0] = 3;

@@ -283,14 +283,17 @@ TEST(LinkGroups, FindFreeLinkGroupGivesTheFirstGroupWithoutMembers) {
 
 TEST_F(AppStartTest, StartClearsTheLinkGroupTables) {
     CTOLMARApp& app = MakeApp();
-    app.LinkGroups().editedFlags.fill(1);
+    for (auto& flag : OutputEditedFlags)
+        flag = 1;
     app.LinkGroups().memberCounts.fill(2);
     app.LinkGroups().inUse.fill(1);
     app.LinkGroups().memberMasks.fill(0xFFF);
+    app.LinkGroups().starter = 3;
     ASSERT_TRUE(app.InitInstance());
     const LinkGroupTables& tables = app.LinkGroups();
+    EXPECT_EQ(tables.starter, -1);
     for (int k = 0; k < 12; ++k) {
-        EXPECT_EQ(tables.editedFlags[k], 0);
+        EXPECT_EQ(OutputEditedFlags[k].load(), 0);
         EXPECT_EQ(tables.memberCounts[k], 0);
         EXPECT_EQ(tables.inUse[k], 0);
         EXPECT_EQ(tables.memberMasks[k], 0);
