@@ -19,6 +19,7 @@ CTOLMARView::CTOLMARView(QWidget* parent) : CWnd<QWidget>(parent) {
     m_szFolders[kUpdateFolder] = Settings::DocumentsFolder();
     CreateLink();
     m_inputPage.SetOwner(this);
+    m_pPresets = &m_ownPresets;
 }
 
 CTOLMARView::~CTOLMARView() {

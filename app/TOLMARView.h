@@ -18,6 +18,7 @@
 #include "OutputDlg.h"
 #include "RouteLinkOwner.h"
 #include "Show_Link.h"
+#include "ViewPresetServices.h"
 #include "Wnd.h"
 #include "XPButton.h"
 
@@ -45,7 +46,6 @@ class CUsbDiscovery;
 class DeviceMonitor;
 class CCommLink;
 class CKTV_Data;
-class CMachinePresetServices;
 class CNet_Socket;
 class CSendData;
 class HidPort;
@@ -235,9 +235,6 @@ public:
     int CloseAfterDeviceLoss();
     // Closes the serial link: the port, the data, the bar and the preset name go back to rest.
     int CloseSerialPort();
-    // Members that later work fills in.
-    void LoadDefaultDataFile() {}
-    void WriteWholeMachineFile() {}
     // The view's panels after device data arrived; filled in with the panels.
     // After every full load of data: the panels show the loaded data again; false when the
     // output page's load was refused.
@@ -355,6 +352,36 @@ public:
     virtual int ReadPresetFile();
     virtual int SavePresetFile();
     virtual int ReadWholeMachineFile();
+    // The file choice of "Save All Presets": a Save-As dialog whose path becomes the pending
+    // whole-machine path. 1 when chosen, 0 when cancelled.
+    int ChooseWholeMachineFile();
+    // Message 1135: the whole machine into the pending whole-machine file, which this consumes;
+    // without a pending path nothing is written. 1 when the file was written.
+    int SaveWholeMachineFile();
+    const QString& PendingWholeMachinePath() const { return m_strWholeMachinePath; }
+    // The preset-name display: a file title (its ASCII bytes name the current preset, "Custom"
+    // when there are none), the current preset name, or that name with "Custom" in the language.
+    // Each but ShowPresetName sets the name-send request.
+    void ShowFileTitleAsPresetName(const QString& title);
+    void ShowPresetNameOrCustom();
+    // Message 1186: the send scan renamed the current preset "Custom".
+    void OnParameterChanged();
+    // Message 1186; false for any other.
+    bool OnPresetFileMessage(UINT msg);
+    // After a load: the speaker-type table from all twelve saved types (duplicates cleared and,
+    // when any were, types 6 and 7 sent); flag 0 also undoes a left/right link.
+    void RestoreSpeakerTypes(int flag);
+
+    // --- Default data (TOLMARView_PresetFiles.cpp) --------------------------------------------
+    static constexpr const char* kDefaultDataFileName = "ORVEKT9Z_Default_Data_20210929.kvna";
+    static constexpr uint32_t kDefaultDataResource = 1341; // type "JSON"
+    // The default data file in the documents folder (the folder is created when missing).
+    QString DefaultDataPath();
+    // Writes the default data file from the resource, whole or not at all; 1 when written.
+    int WriteDefaultDataFile();
+    // Timer 10000: the default data file (written first when missing) into the program's data,
+    // the panels and, when connected, the device.
+    void LoadDefaultDataFile();
 
     // --- Firmware update (TOLMARView_Update.cpp) ---------------------------------------------
     static constexpr UINT kCmdFirmwareUpdate = 727; // "Firmware Update" of the settings menu
@@ -707,7 +734,9 @@ private:
     int m_nCurPage = 1;                       // the output page at start
     QString m_szCurDir;
     std::array<QString, kFolderCount> m_szFolders;
+    CViewPresetServices m_ownPresets{*this}; // installed at construction
     CMachinePresetServices* m_pPresets = nullptr;
+    QString m_strWholeMachinePath;        // the pending whole-machine path
     CInputNoise* m_pInputNoise = nullptr; // the advanced settings dialog while it runs
     bool m_bControlsCreated = false;
     std::unique_ptr<CWindowTarget> m_viewTarget; // where the link's messages reach the view

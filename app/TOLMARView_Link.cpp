@@ -174,7 +174,8 @@ CClientSocket& CTOLMARView::GetMirrorSocket() {
 LRESULT CTOLMARView::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_COMMAND && OnWindowCommand(static_cast<UINT>(wParam & 0xFFFF))) return 0;
     if (OnLinkMessage(msg, wParam, lParam) || OnPanelMessage(msg, wParam, lParam) ||
-        OnLrLinkMessage(msg, wParam, lParam) || OnLockMessage(msg, wParam, lParam))
+        OnLrLinkMessage(msg, wParam, lParam) || OnLockMessage(msg, wParam, lParam) ||
+        OnPresetFileMessage(msg))
         return 0;
     if (msg == WM_COMMAND && OnMachinePresetCommand(LOWORD(wParam))) return 0;
     if (msg == WM_COMMAND && OnViewCommand(LOWORD(wParam))) return 0;

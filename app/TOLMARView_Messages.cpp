@@ -57,7 +57,7 @@ bool CTOLMARView::OnLinkMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         OnSlotRead(static_cast<int>(wParam));
         return true;
     case kMsgMachineRead:
-        WriteWholeMachineFile();
+        SaveWholeMachineFile();
         g_bTransfer = 0;
         return true;
     case kMsgSpeakerTypes:

@@ -1,6 +1,7 @@
 // The machine-preset manager: its grid, its texts by mode and language, and the ways its
 // actions are reached.
 
+#include "ChEnEdit.h"
 #include "ComboGridCtrl.h"
 #include "GrabFile.h"
 #include "MachinePresetDouble.h"
