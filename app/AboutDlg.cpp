@@ -8,10 +8,8 @@
 
 namespace {
 
-constexpr TextPair kTitle{u"帮助", u"About"};
+constexpr TextPair kAboutTitle{u"帮助", u"About"};
 constexpr TextPair kNotice{u"车载音频 DSP 调音软件", u"Car audio DSP tuning software"};
-
-constexpr DWORD kLabel = WS_CHILD | WS_VISIBLE;
 
 // Dialog 100: "MS Sans Serif" 8 pt.
 DialogTemplate AboutTemplate() {
@@ -21,10 +19,10 @@ DialogTemplate AboutTemplate() {
         QSize(235, 56),
         QStringLiteral("About"),
         {
-            {CAboutDlg::IDC_ICON, "Static", QRect(11, 17, 21, 20), kLabel, 0, QString()},
-            {CAboutDlg::IDC_VERSION, "Static", QRect(40, 10, 130, 8), kLabel, 0,
+            {CAboutDlg::IDC_ICON, "Static", QRect(11, 17, 21, 20), kVisible, 0, QString()},
+            {CAboutDlg::IDC_VERSION, "Static", QRect(40, 10, 130, 8), kVisible, 0,
              QStringLiteral("RU-NEK Version 1.0")},
-            {CAboutDlg::IDC_NOTICE, "Static", QRect(40, 25, 130, 8), kLabel, 0, QString()},
+            {CAboutDlg::IDC_NOTICE, "Static", QRect(40, 25, 130, 8), kVisible, 0, QString()},
             {IDOK, "Button", QRect(178, 0, 50, 14),
              WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON | WS_GROUP, 0,
              QStringLiteral("OK")},
@@ -42,7 +40,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : CDialog(AboutTemplate(), parent) {}
 bool CAboutDlg::OnInitDialog() {
     // "MS Sans Serif" is not on this desktop: its Arial-like replacement at 8 pt.
     setFont(FontFromRequest({QStringLiteral("Arial"), -11, 400}));
-    setWindowTitle(kTitle.Text());
+    setWindowTitle(kAboutTitle.Text());
     if (auto* icon = qobject_cast<QLabel*>(GetDlgItem(IDC_ICON))) {
         QImage image;
         if (LoadImageFromResource(kIconId, u"png", image))

@@ -21,7 +21,6 @@
 namespace {
 
 constexpr DWORD kShown = WS_CHILD | WS_VISIBLE;
-constexpr DWORD kHidden = WS_CHILD;
 constexpr DWORD kHiddenDisabled = WS_CHILD | WS_DISABLED;
 
 // Dialog 101: the controls of the main view, in dialog units of 1.5 x 1.75 pixels.

@@ -1,9 +1,17 @@
+# The libraries compile in batches too: each batch parses the Qt headers once for up to eight
+# sources. Names at file scope (anonymous namespaces included) must be unique within a folder.
+option(DSP_UNITY_LIBRARIES "Compile each library's sources in batches" ON)
+
 # dsp_library(<name> DEPS <libs...>): a static library of every source in the calling folder.
 function(dsp_library name)
     cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
          ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     add_library(${name} STATIC ${sources})
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ${DSP_UNITY_LIBRARIES} UNITY_BUILD_BATCH_SIZE 8)
+    if(DSP_UNITY_LIBRARIES AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+    endif()
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()

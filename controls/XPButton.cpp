@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr UINT kRepeatTimer = 7;
-constexpr int kRepeatMs = 80;
+constexpr UINT kXpRepeatTimer = 7;
+constexpr int kXpRepeatMs = 80;
 
 } // namespace
 
@@ -139,7 +139,7 @@ void CXPButton::mousePressEvent(QMouseEvent* event) {
         m_pressed = true;
         if (m_autoRepeat) {
             m_repeatCount = 0;
-            SetTimer(kRepeatTimer, kRepeatMs);
+            SetTimer(kXpRepeatTimer, kXpRepeatMs);
         }
         RebuildFace();
     }
@@ -150,7 +150,7 @@ void CXPButton::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         m_pressed = false;
         if (m_autoRepeat) {
-            KillTimer(kRepeatTimer);
+            KillTimer(kXpRepeatTimer);
             m_repeatCount = 0;
         }
         RebuildFace();
@@ -159,6 +159,6 @@ void CXPButton::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CXPButton::OnTimer(UINT id) {
-    if (id != kRepeatTimer) return;
+    if (id != kXpRepeatTimer) return;
     PostToParent(kMsgXPRepeat, GetDlgCtrlID(), ++m_repeatCount);
 }

@@ -12,6 +12,7 @@
 #include "ModelLock.h"
 #include "Net_Socket.h"
 #include "ParamImage.h"
+#include "PixelRect.h"
 #include "PopupMenu.h"
 #include "SpeakerType.h"
 #include "VirtualKeys.h"
@@ -113,17 +114,10 @@ QString TextOf(const Texts& t, int language) {
     return QString::fromUtf16(language == 1 ? t.zh : t.en);
 }
 
-// A rectangle given in pixels, as dialog units of this dialog's 8-point font.
-QRect Px(int x, int y, int w, int h) {
-    return QRect(int(std::lround(x / 1.5)), int(std::lround(y / 1.625)), int(std::lround(w / 1.5)),
-                 int(std::lround(h / 1.625)));
-}
-
 DialogTemplate AdvancedTemplate() {
     using C = CAdv_Seting;
     constexpr DWORD kShown = WS_CHILD | WS_VISIBLE;
     constexpr DWORD kField = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
-    constexpr DWORD kHidden = WS_CHILD;
     return DialogTemplate{
         C::IDD,
         8,

@@ -18,7 +18,7 @@ namespace {
 constexpr unsigned kSelChange = CDropList::kSelChange;
 
 // A field kind: its control ids (base + channel), value type, range and scaling.
-struct FieldRow {
+struct CurveFieldRow {
     int editBase;
     int spinBase;
     int type;
@@ -30,7 +30,7 @@ struct FieldRow {
     int row;    // 0 level, 1 ratio, 2 attack, 3 release
     int column; // 0 the limiter, 1 the compressor
 };
-constexpr FieldRow kFields[CCurSYSDlg::kFieldCount] = {
+constexpr CurveFieldRow kFields[CCurSYSDlg::kFieldCount] = {
     {5620, 5650, 24, "", 0.1, 30.0, 0, 420, 0, 0}, // limiter level
     {5630, 5660, 5, "", 0, 0, 0, 206, 2, 0},       // limiter attack
     {5700, 5710, 6, "ms", 0, 0, 50, 5000, 3, 0},   // limiter release
@@ -45,7 +45,7 @@ constexpr int kRowLabelIds[2][4] = {{5600, 9137, 5601, 5602}, {5603, 9136, 5604,
 constexpr const char* kRowLabelTexts[4] = {"Level", "Ratio", "At.Time", "Re.Time"};
 constexpr int kLabelIds[10] = {5600, 5601, 5602, 5603, 5604, 5605, 9136, 9137, 2061, 2062};
 
-const QStringList kSourceItems{"Main", "AUX", "High", "Bluetooth"};
+const QStringList kCurveSourceItems{"Main", "AUX", "High", "Bluetooth"};
 const QStringList kMuteItems{"L", "R", "L+R"};
 const QStringList kAttackItems{"Atk * 2", "Atk * 4", "Atk * 6", "Atk * 8", "Atk * 16", "Atk * 32"};
 
@@ -57,8 +57,7 @@ constexpr int kFieldWidth = 38, kSpinWidth = 9;
 constexpr int kColumnX[2] = {6, 143};
 constexpr QRect kCurveInBox{57, 12, 82, 78};
 
-constexpr DWORD kVisible = WS_CHILD | WS_VISIBLE;
-constexpr DWORD kField = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER;
+constexpr DWORD kBorderedField = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER;
 
 QPoint BoxOrigin(int i) {
     return {kBoxLeft + (i % 4) * kBoxPitchX, kBoxTop + (i / 4) * kBoxPitchY};
@@ -75,11 +74,15 @@ void AddChannelItems(std::vector<DialogItem>& items, int i) {
     items.push_back({CCurSYSDlg::IDC_GROUP_FIRST + i, "CSxGroupBox",
                      QRect(box, QSize(kBoxWidth, kBoxHeight)), kVisible | BS_GROUPBOX, 0,
                      GroupCaption(i)});
-    for (const FieldRow& f : kFields) {
+    for (const CurveFieldRow& f : kFields) {
         const int x = box.x() + kColumnX[f.column];
         const int y = box.y() + kRowTop + f.row * kRowPitch;
-        items.push_back(
-            {f.editBase + i, "CNumEdit", QRect(x, y, kFieldWidth, kFieldHeight), kField, 0, {}});
+        items.push_back({f.editBase + i,
+                         "CNumEdit",
+                         QRect(x, y, kFieldWidth, kFieldHeight),
+                         kBorderedField,
+                         0,
+                         {}});
         items.push_back({f.spinBase + i,
                          "CNumSpin",
                          QRect(x + kFieldWidth, y, kSpinWidth, kFieldHeight),
@@ -106,7 +109,7 @@ DialogTemplate PageTemplate() {
          {}},
         {CCurSYSDlg::IDC_GATE_LABEL, "CFontStatic", QRect(124, 7, 44, 10), kVisible, 0,
          "NoiseGate"},
-        {CCurSYSDlg::IDC_GATE_EDIT, "CNumEdit", QRect(170, 5, 44, 12), kField, 0, {}},
+        {CCurSYSDlg::IDC_GATE_EDIT, "CNumEdit", QRect(170, 5, 44, 12), kBorderedField, 0, {}},
         {CCurSYSDlg::IDC_GATE_SPIN, "CNumSpin", QRect(214, 5, 9, 12), kVisible, 0, {}},
     };
     for (int r = 0; r < 2; ++r)
@@ -204,7 +207,7 @@ bool CCurSYSDlg::OnInitDialog() {
         SetUpChannel(i);
 
     if (auto* list = qobject_cast<QComboBox*>(GetDlgItem(IDC_SOURCE_LIST))) {
-        list->addItems(kSourceItems);
+        list->addItems(kCurveSourceItems);
         list->setCurrentIndex(-1);
     }
     for (size_t k = 0; k < m_muteLists.size(); ++k) {
@@ -236,7 +239,7 @@ void CCurSYSDlg::SetUpLabels() {
 
 void CCurSYSDlg::SetUpChannel(int i) {
     for (int f = 0; f < kFieldCount; ++f) {
-        const FieldRow& row = kFields[f];
+        const CurveFieldRow& row = kFields[f];
         CNumEdit& edit = Edit(Field(f), i);
         CNumSpin& spin = Spin(Field(f), i);
         spin.SetBuddy(&edit);

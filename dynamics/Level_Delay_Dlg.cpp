@@ -10,6 +10,7 @@
 #include "ModelLock.h"
 #include "Music_InData.h"
 #include "ParamImage.h"
+#include "PixelRect.h"
 #include "SpeakerType.h"
 
 #include <QPainter>
@@ -32,14 +33,7 @@ void CPictureStatic::paintEvent(QPaintEvent*) {
 namespace {
 
 constexpr DWORD kShown = WS_CHILD | WS_VISIBLE;
-constexpr DWORD kHidden = WS_CHILD;
-constexpr DWORD kField = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
-
-// A rectangle given in pixels, as dialog units of the panel (1.5 x 1.625 pixels per unit).
-QRect Px(int x, int y, int w, int h) {
-    return QRect(int(std::lround(x / 1.5)), int(std::lround(y / 1.625)), int(std::lround(w / 1.5)),
-                 int(std::lround(h / 1.625)));
-}
+constexpr DWORD kTabField = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
 
 // --- Places in pixels ------------------------------------------------------------------------
 // The input columns: slider, edit and source button.
@@ -95,17 +89,17 @@ DialogTemplate PanelTemplate() {
         add(C::IDC_COVER_FIRST + i, "CBitButton", At(kStripEdit, kOutputX + kOutputPitch * i),
             kHidden | WS_DISABLED);
     add(C::IDC_LINK_PICTURE, "CPictureStatic", {306, 194, 170, 44}, kHidden);
-    add(C::IDC_MASTER_ON, "CBitButton", {306, 36, 170, 40}, kField);
+    add(C::IDC_MASTER_ON, "CBitButton", {306, 36, 170, 40}, kTabField);
     for (int k = 0; k < C::kInputStrips; ++k)
         add(C::IDC_SOURCE_FIRST + k, "CBitButton", At(kInputButton, kInputX + kInputPitch * k),
-            k < C::kMusicInputs ? kField : kShown | WS_DISABLED);
+            k < C::kMusicInputs ? kTabField : kShown | WS_DISABLED);
     for (int i = 0; i < C::kStrips; ++i)
         add(C::IDC_LABEL_FIRST + i, "CBitButton", At(kStripLabel, kOutputX + kOutputPitch * i),
             kShown | WS_DISABLED);
     for (int i = 0; i < C::kStrips; ++i)
         add(C::IDC_LAMP_FIRST + i, "CSLamp", At(kStripLamp, kOutputX + kOutputPitch * i), kShown);
     for (int u = 0; u < 3; ++u)
-        add(C::IDC_UNIT_MS + u, "CBitButton", {346 + 98 * u, 256, 96, 24}, kField);
+        add(C::IDC_UNIT_MS + u, "CBitButton", {346 + 98 * u, 256, 96, 24}, kTabField);
     for (int k = 0; k < C::kDelayFields; ++k)
         add(C::IDC_DELAY_SPIN_FIRST + k, "CNumSpin", QRect(kDelayFieldAt[k], QSize(8, 18)),
             kHidden);
@@ -115,13 +109,14 @@ DialogTemplate PanelTemplate() {
     for (int k = 0; k < C::kIcons; ++k)
         add(C::IDC_ICON_FIRST + k, "CBtnPng", QRect(kIconAt[k], QSize(20, 14)), kHidden);
     for (int i = 0; i < C::kStrips; ++i)
-        add(C::IDC_ON_FIRST + i, "CBitButton", At(kStripOn, kOutputX + kOutputPitch * i), kField);
+        add(C::IDC_ON_FIRST + i, "CBitButton", At(kStripOn, kOutputX + kOutputPitch * i),
+            kTabField);
     for (int i = 0; i < C::kStrips; ++i)
         add(C::IDC_POLARITY_FIRST + i, "CBitButton",
-            At(kStripPolarity, kOutputX + kOutputPitch * i), kField);
+            At(kStripPolarity, kOutputX + kOutputPitch * i), kTabField);
     for (int i = 0; i < C::kStrips; ++i)
         add(C::IDC_OUTPUT_EDIT_FIRST + i, "CNumEdit", At(kStripEdit, kOutputX + kOutputPitch * i),
-            kField);
+            kTabField);
     for (int i = 0; i < C::kStrips; ++i)
         add(C::IDC_OUTPUT_SPIN_FIRST + i, "CNumSpin",
             At(QRect(kStripEdit.topLeft(), QSize(8, 18)), kOutputX + kOutputPitch * i), kHidden);
@@ -130,7 +125,7 @@ DialogTemplate PanelTemplate() {
             At(kStripSlider, kOutputX + kOutputPitch * i), kShown);
     for (int k = 0; k < C::kInputStrips; ++k)
         add(C::IDC_INPUT_EDIT_FIRST + k, "CNumEdit", At(kInputEdit, kInputX + kInputPitch * k),
-            kField);
+            kTabField);
     for (int k = 0; k <= C::kInputStrips; ++k)
         add(C::IDC_INPUT_SPIN_FIRST + k, "CNumSpin",
             At(QRect(kInputEdit.topLeft(), QSize(8, 18)), kInputX + kInputPitch * std::min(k, 5)),
@@ -138,7 +133,7 @@ DialogTemplate PanelTemplate() {
     for (int k = 0; k < C::kInputStrips; ++k)
         add(C::IDC_INPUT_SLIDER_FIRST + k, "CBitmapSlider",
             At(kInputSlider, kInputX + kInputPitch * k), kShown);
-    add(C::IDC_MASTER_EDIT, "CNumEdit", {361, 158, 60, 20}, kField);
+    add(C::IDC_MASTER_EDIT, "CNumEdit", {361, 158, 60, 20}, kTabField);
     add(C::IDC_MASTER_SPIN, "CNumSpin", {421, 158, 8, 20}, kHidden);
     add(C::IDC_MASTER_SLIDER, "CBitmapSlider", {310, 114, 162, 24}, kShown);
     return tpl;

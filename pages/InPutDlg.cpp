@@ -17,10 +17,7 @@ QPointer<QObject> LevelDelayPanelPointer;
 
 namespace {
 
-constexpr DWORD kVisible = WS_CHILD | WS_VISIBLE;
-constexpr DWORD kHidden = WS_CHILD;
-constexpr DWORD kTab = WS_TABSTOP;
-constexpr DWORD kSpin = kHidden | UDS_ARROWKEYS;
+constexpr DWORD kHiddenSpin = kHidden | UDS_ARROWKEYS;
 
 // Band columns in dialog units: the left edge of band i's fields (rows 16..31 repeat the
 // places of the first fifteen; they stay hidden).
@@ -47,11 +44,11 @@ DialogTemplate InputTemplate() {
         const DWORD shown = i < CInPutDlg::kShownBands ? kVisible : kHidden;
         add(3500 + i, "CFontStatic", {x, kLabelY, kFieldW, kFieldH}, shown, QString::number(i + 1));
         add(3550 + i, "CNumEdit", {x, kFreqY, kFieldW, kFieldH}, shown | kTab);
-        add(3700 + i, "CNumSpin", {x + kFieldW, kFreqY, 6, kFieldH}, kSpin);
+        add(3700 + i, "CNumSpin", {x + kFieldW, kFreqY, 6, kFieldH}, kHiddenSpin);
         add(3600 + i, "CNumEdit", {x, kQY, kFieldW, kFieldH}, shown | kTab);
-        add(3750 + i, "CNumSpin", {x + kFieldW, kQY, 6, kFieldH}, kSpin);
+        add(3750 + i, "CNumSpin", {x + kFieldW, kQY, 6, kFieldH}, kHiddenSpin);
         add(3650 + i, "CNumEdit", {x, kGainY, kFieldW, kFieldH}, shown | kTab);
-        add(3800 + i, "CNumSpin", {x + kFieldW, kGainY, 6, kFieldH}, kSpin);
+        add(3800 + i, "CNumSpin", {x + kFieldW, kGainY, 6, kFieldH}, kHiddenSpin);
         // The first fader has no scale on its left; the others' scale lies between the columns.
         add(3850 + i, "CBitmapSlider", {i % 15 == 0 ? x + 12 : x, kFaderY, 24, 73}, shown);
         add(3900 + i, "CXPButton", {x + 10, kBypassY, 16, 12}, shown, QStringLiteral("BY"));

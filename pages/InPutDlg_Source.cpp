@@ -14,8 +14,8 @@
 namespace {
 constexpr int kCommandSourceSet = 2;
 constexpr int kCommandSystemData = 5;
-constexpr int kShow = 5; // ShowWindow commands
-constexpr int kHide = 0;
+constexpr int kShowWindow = 5; // ShowWindow commands
+constexpr int kHideWindow = 0;
 // The source buttons the page shows, in the order of the first four places.
 constexpr int kShownSources[] = {1, 3, 4, 5};
 
@@ -99,7 +99,7 @@ void CInPutDlg::SetSourceModeAndSource(int mode, int source) {
 void CInPutDlg::ShowSourceButtonsOfMode() {
     const int mode = g_nSourceMode.load();
     for (int s : kShownSources)
-        m_btnSource[size_t(s)].ShowWindow(HiddenByMode(s, mode) ? kHide : kShow);
+        m_btnSource[size_t(s)].ShowWindow(HiddenByMode(s, mode) ? kHideWindow : kShowWindow);
 }
 
 void CInPutDlg::RefreshSource() {

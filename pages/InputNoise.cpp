@@ -44,7 +44,6 @@ constexpr std::array<CInputNoise::Pair, 4> kNoisePairs{{
 }};
 
 DialogTemplate InputNoiseTemplate() {
-    constexpr DWORD kHidden = WS_CHILD;
     std::vector<DialogItem> items{
         {CInputNoise::IDC_GATE,
          "CBitButton",

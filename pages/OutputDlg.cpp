@@ -16,9 +16,6 @@ constexpr std::array<int, COutputDlg::kBands> kBandX{
     211, 238, 264, 290, 316, 342, 368, 394, 420, 446, 472, 499, 525, 551, 577, 603,
     629, 654, 681, 706, 732, 758, 785, 811, 837, 863, 889, 915, 941, 966, 993};
 
-constexpr DWORD kVisible = WS_CHILD | WS_VISIBLE;
-constexpr DWORD kHidden = WS_CHILD;
-constexpr DWORD kTab = WS_TABSTOP;
 // Every spin of the page is invisible; the Up and Down keys in its field step it.
 constexpr DWORD kSpin = kHidden | UDS_ARROWKEYS;
 

@@ -8,7 +8,7 @@
 
 namespace {
 // A waiter with a cancel event looks at it this often.
-constexpr std::chrono::milliseconds kCancelSlice{2};
+constexpr std::chrono::milliseconds kWriteCancelSlice{2};
 } // namespace
 
 struct CHidWriter::State {
@@ -76,7 +76,7 @@ CHidWriter::Status CHidWriter::Write(const Report& report, std::chrono::millisec
         if (cancel != nullptr && cancel->IsSet()) return Status::Cancelled;
         const auto now = std::chrono::steady_clock::now();
         if (now >= deadline) return Status::TimedOut;
-        s.changed.wait_until(lock, cancel ? std::min(deadline, now + kCancelSlice) : deadline);
+        s.changed.wait_until(lock, cancel ? std::min(deadline, now + kWriteCancelSlice) : deadline);
     }
 }
 

@@ -39,8 +39,6 @@ const std::array<CMixInPutCom::RowIds, CMixInPutCom::kRows> CMixInPutCom::kRowId
 
 namespace {
 
-constexpr DWORD kVisible = WS_CHILD | WS_VISIBLE;
-constexpr DWORD kHidden = WS_CHILD;
 constexpr int kBack = 37;
 constexpr int kForward = 39;
 constexpr QColor kLabelText(126, 128, 130);

@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr DWORD kVisible = WS_CHILD | WS_VISIBLE;
-constexpr DWORD kHidden = WS_CHILD;
-
 constexpr UINT kBackgroundTimer = 5;
 constexpr int kBackgroundTimerMs = 50;
 

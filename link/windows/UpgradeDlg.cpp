@@ -28,7 +28,6 @@ constexpr int kRetryMs = 500;
 constexpr QSize kVisibleSize(397, 160);
 
 DialogTemplate UpgradeTemplate() {
-    constexpr DWORD kVisible = WS_CHILD | WS_VISIBLE;
     constexpr DWORD kButton = kVisible | WS_TABSTOP | BS_PUSHBUTTON;
     constexpr DWORD kRadio = WS_CHILD | WS_TABSTOP | BS_AUTORADIOBUTTON;
     return DialogTemplate{

@@ -31,6 +31,11 @@ struct DialogTemplate {
     std::vector<DialogItem> items;
 };
 
+// The styles most rows of the dialog tables give their controls.
+inline constexpr DWORD kVisible = WS_CHILD | WS_VISIBLE;
+inline constexpr DWORD kHidden = WS_CHILD;
+inline constexpr DWORD kTab = WS_TABSTOP;
+
 // Pixels per horizontal and per vertical dialog unit.
 struct DialogUnitScale {
     double x = 1.5;

@@ -44,10 +44,10 @@
 namespace {
 
 // The controls of dialog 101 that the first update leaves visible, and those it leaves hidden.
-const std::set<int> kVisible = {4704, 4703, 2772, 2773, 8801, 8802, 1413,
-                                1368, 4705, 2823, 4702, 4701, 4700};
-const std::set<int> kHidden = {4706, 1415, 2819, 2776, 2770, 2561, 2562, 2563, 2069,
-                               2068, 2067, 2066, 1002, 8803, 8804, 1414, 2820};
+const std::set<int> kVisibleIds = {4704, 4703, 2772, 2773, 8801, 8802, 1413,
+                                   1368, 4705, 2823, 4702, 4701, 4700};
+const std::set<int> kHiddenIds = {4706, 1415, 2819, 2776, 2770, 2561, 2562, 2563, 2069,
+                                  2068, 2067, 2066, 1002, 8803, 8804, 1414, 2820};
 
 int CountPixels(const QImage& image, const QRect& area, bool (*test)(QColor)) {
     int n = 0;
@@ -85,12 +85,12 @@ protected:
 
 TEST_F(MainViewTest, ControlsOfTheViewAtTheirPlacesShownAndHidden) {
     CTOLMARView& view = Start();
-    for (int id : kVisible) {
+    for (int id : kVisibleIds) {
         QWidget* control = ViewItem(view, id);
         ASSERT_NE(control, nullptr) << id;
         EXPECT_TRUE(control->isVisibleTo(&view)) << id;
     }
-    for (int id : kHidden) {
+    for (int id : kHiddenIds) {
         QWidget* control = ViewItem(view, id);
         ASSERT_NE(control, nullptr) << id;
         EXPECT_FALSE(control->isVisibleTo(&view)) << id;
