@@ -14,6 +14,7 @@
 #include "MessageBox.h"
 #include "MessageBoxSeam.h"
 #include "ModalSeam.h"
+#include "Net_Socket.h"
 #include "ParamImage.h"
 #include "PopupMenu.h"
 #include "SendData.h"

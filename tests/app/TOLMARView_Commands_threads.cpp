@@ -1,5 +1,6 @@
 #include "ViewLinkFixture.h"
 
+#include "AfxMessageBox.h"
 #include "DefSourceDlg.h"
 #include "InputNoise.h"
 #include "JoDeSet_Dlg.h"

@@ -1,6 +1,7 @@
 // The speaker-position strip: its menu's checks and greys from the allocation, what it posts to
 // its owner, its captions, its keys and its phase-settings member.
 
+#include "AfxMessageBox.h"
 #include "Artwork.h"
 #include "KTV_OutData.h"
 #include "LinkState.h"
