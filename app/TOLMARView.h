@@ -37,6 +37,7 @@
 #include <memory>
 
 class CClientSocket;
+class CFileDialogST;
 class CDisplayDlg;
 class CLockDataDlg;
 class CSerialPort;
@@ -46,6 +47,7 @@ class CUsbDiscovery;
 class DeviceMonitor;
 class CCommLink;
 class CKTV_Data;
+struct TextPair;
 class CNet_Socket;
 class CSendData;
 class HidPort;
@@ -142,6 +144,13 @@ public:
     // no existing folder becomes the documents folder and is written back. When "PC_File" does
     // not exist it is created with every folder set to the documents folder. Always 1.
     int LoadPcFilePath(int kind);
+    // The Open (`open`) or Save-As dialog of a file command, started in folder slot `slot` as the
+    // registry holds it. Null when the user cancels; after OK with `remember`, the chosen file's
+    // folder is stored in the slot and the registry.
+    std::unique_ptr<CFileDialogST> RunFileDialog(bool open, FolderSlot slot, QLatin1String ext,
+                                                 QLatin1String filter, bool remember);
+    // The prompt box of a failed file command, its caption in the language of the text.
+    static void ShowFileError(const TextPair& text);
     // The channel-map file commands (TOLMARView_MapFile.cpp), reached by no window: a Save-As or
     // Open dialog in folder slot kChannelMapFolder, then the document's map file. 1 on success;
     // 0 when cancelled or when the file cannot be written or read (after the error box).

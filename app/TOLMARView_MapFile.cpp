@@ -1,4 +1,3 @@
-#include "AfxMessageBox.h"
 #include "Archive.h"
 #include "FileDialogST.h"
 #include "LinkState.h"
@@ -14,30 +13,14 @@
 namespace {
 constexpr TextPair TextSaveMapError{u"保存输出配置错误!", u"Save output map error!"};
 constexpr TextPair TextReadMapError{u"读输出配置错误!", u"Read output map error!"};
-
-// The prompt box without time-out, its caption fixed to the language of the text.
-void ShowMapFileError(const TextPair& text) {
-    const bool chinese = g_nLanguage == 1;
-    AfxMessageBox(text.Text(chinese ? 1 : 0), MB_OK, chinese ? -2 : -3);
-}
-
-// A name that is only the folder opens the dialog there with no file chosen.
-QString DialogStart(const QString& folder) {
-    return folder.isEmpty() ? QString() : QDir(folder).absolutePath() + "/";
-}
 } // namespace
 
 int CTOLMARView::SaveOutputMapFile() {
-    LoadPcFilePath(kChannelMapFolder + 1);
-    constexpr DWORD kFlags = CFileDialogST::OFN_OVERWRITEPROMPT | CFileDialogST::OFN_PATHMUSTEXIST |
-                             CFileDialogST::OFN_FILEMUSTEXIST;
-    CFileDialogST dialog(false, ExtChannelMap, DialogStart(m_szFolders[kChannelMapFolder]), kFlags,
-                         FilterChannelMap, this);
-    if (dialog.DoModal() != IDOK) return 0;
-    QString path = QDir::fromNativeSeparators(dialog.GetPathName());
+    const auto dialog =
+        RunFileDialog(false, kChannelMapFolder, ExtChannelMap, FilterChannelMap, true);
+    if (!dialog) return 0;
+    QString path = QDir::fromNativeSeparators(dialog->GetPathName());
     if (QFileInfo(path).suffix() != ExtChannelMap) path += "." + QString(ExtChannelMap);
-    m_szFolders[kChannelMapFolder] = QFileInfo(path).absolutePath();
-    RefreshPcFilePathKey(kChannelMapFolder + 1);
 
     // Written whole or not at all: a failed save leaves an earlier file as it was.
     QSaveFile file(path);
@@ -51,22 +34,17 @@ int CTOLMARView::SaveOutputMapFile() {
         }
     }
     if (!saved) {
-        ShowMapFileError(TextSaveMapError);
+        ShowFileError(TextSaveMapError);
         return 0;
     }
     return 1;
 }
 
 int CTOLMARView::ReadOutputMapFile() {
-    LoadPcFilePath(kChannelMapFolder + 1);
-    constexpr DWORD kFlags = CFileDialogST::OFN_OVERWRITEPROMPT | CFileDialogST::OFN_PATHMUSTEXIST |
-                             CFileDialogST::OFN_FILEMUSTEXIST | CFileDialogST::OFN_HIDEREADONLY;
-    CFileDialogST dialog(true, ExtChannelMap, DialogStart(m_szFolders[kChannelMapFolder]), kFlags,
-                         FilterChannelMap, this);
-    if (dialog.DoModal() != IDOK) return 0;
-    const QString path = QDir::fromNativeSeparators(dialog.GetPathName());
-    m_szFolders[kChannelMapFolder] = QFileInfo(path).absolutePath();
-    RefreshPcFilePathKey(kChannelMapFolder + 1);
+    const auto dialog =
+        RunFileDialog(true, kChannelMapFolder, ExtChannelMap, FilterChannelMap, true);
+    if (!dialog) return 0;
+    const QString path = QDir::fromNativeSeparators(dialog->GetPathName());
 
     QFile file(path);
     bool read = file.open(QIODevice::ReadOnly);
@@ -75,7 +53,7 @@ int CTOLMARView::ReadOutputMapFile() {
         read = m_pDocument && m_pDocument->SaveLoadMapFile(ar);
     }
     if (!read) {
-        ShowMapFileError(TextReadMapError);
+        ShowFileError(TextReadMapError);
         return 0;
     }
     return 1;

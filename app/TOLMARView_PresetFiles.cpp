@@ -1,6 +1,5 @@
 #include "TOLMARView.h"
 
-#include "AfxMessageBox.h"
 #include "ChangeTracking.h"
 #include "DataDefine.h"
 #include "DelaySteps.h"
@@ -34,23 +33,8 @@ constexpr TextPair TextReadAllError{u"读整机场景文件错误!", u"Read all 
 constexpr TextPair TextSaveAllError{u"保存整机场景文件错误!", u"Save all presets file error!"};
 constexpr TextPair TextCustomName{u"自定义", u"Custom"};
 
-constexpr DWORD kSaveFlags = CFileDialogST::OFN_OVERWRITEPROMPT | CFileDialogST::OFN_PATHMUSTEXIST |
-                             CFileDialogST::OFN_FILEMUSTEXIST;
-constexpr DWORD kOpenFlags = kSaveFlags | CFileDialogST::OFN_HIDEREADONLY;
-
 // The shown part of a file title and the preset name it gives.
 constexpr int kTitleBytes = 13;
-
-// The prompt box without time-out, its caption fixed to the language of the text.
-void ShowPresetFileError(const TextPair& text) {
-    const bool chinese = g_nLanguage == 1;
-    AfxMessageBox(text.Text(chinese ? 1 : 0), MB_OK, chinese ? -2 : -3);
-}
-
-// A name that is only the folder opens the dialog there with no file chosen.
-QString StartIn(const QString& folder) {
-    return folder.isEmpty() ? QString() : QDir(folder).absolutePath() + "/";
-}
 
 // The chosen path, with the extension added unless the file has exactly it.
 QString WithExtension(const CFileDialogST& dialog, QLatin1String ext) {
@@ -59,9 +43,6 @@ QString WithExtension(const CFileDialogST& dialog, QLatin1String ext) {
     return path;
 }
 
-QString FolderOf(const CFileDialogST& dialog) {
-    return QFileInfo(QDir::fromNativeSeparators(dialog.GetPathName())).absolutePath();
-}
 } // namespace
 
 // --- The view's own machine-preset services ---------------------------------------------------
@@ -77,30 +58,27 @@ QWidget* CViewPresetServices::MachinePresetDialog() {
 // --- The commands -------------------------------------------------------------------------------
 
 int CTOLMARView::SavePresetFile() {
-    LoadPcFilePath(kPresetFolder + 1);
-    CFileDialogST dialog(false, ExtSinglePreset, StartIn(m_szFolders[kPresetFolder]), kSaveFlags,
-                         FilterSinglePreset, this);
-    if (dialog.DoModal() != IDOK) return 0;
-    const QString path = WithExtension(dialog, ExtSinglePreset);
+    // The single-preset save keeps the stored folder: only a read moves it.
+    const auto dialog =
+        RunFileDialog(false, kPresetFolder, ExtSinglePreset, FilterSinglePreset, false);
+    if (!dialog) return 0;
+    const QString path = WithExtension(*dialog, ExtSinglePreset);
     if (m_pData) m_pData->StoreToImage();
     if (!m_jsonPreset.SavePreset(path)) {
-        ShowPresetFileError(TextSavePresetError);
+        ShowFileError(TextSavePresetError);
         return 0;
     }
-    ShowFileTitleAsPresetName(dialog.GetFileTitle());
+    ShowFileTitleAsPresetName(dialog->GetFileTitle());
     g_bChangedSinceRecall = 0;
     return 1;
 }
 
 int CTOLMARView::ReadPresetFile() {
-    LoadPcFilePath(kPresetFolder + 1);
-    CFileDialogST dialog(true, ExtSinglePreset, StartIn(m_szFolders[kPresetFolder]), kOpenFlags,
-                         FilterSinglePreset, this);
-    if (dialog.DoModal() != IDOK) return 0;
-    m_szFolders[kPresetFolder] = FolderOf(dialog);
-    RefreshPcFilePathKey(kPresetFolder + 1);
-    if (!m_jsonPreset.ReadPreset(QDir::fromNativeSeparators(dialog.GetPathName()))) {
-        ShowPresetFileError(TextReadPresetError);
+    const auto dialog =
+        RunFileDialog(true, kPresetFolder, ExtSinglePreset, FilterSinglePreset, true);
+    if (!dialog) return 0;
+    if (!m_jsonPreset.ReadPreset(QDir::fromNativeSeparators(dialog->GetPathName()))) {
+        ShowFileError(TextReadPresetError);
         return 0;
     }
     StartHoldOff();
@@ -109,7 +87,7 @@ int CTOLMARView::ReadPresetFile() {
     RestoreSpeakerTypes(0);
     RefreshAfterDataLoad();
     SelectInputSource(CurrentSourceCode(), 0);
-    ShowFileTitleAsPresetName(dialog.GetFileTitle());
+    ShowFileTitleAsPresetName(dialog->GetFileTitle());
     SendCurrentToSlot(0, 0);
     m_outputPage.ToggleLinkView();
     g_ChannelMarkSet.Reset();
@@ -118,14 +96,11 @@ int CTOLMARView::ReadPresetFile() {
 }
 
 int CTOLMARView::ReadWholeMachineFile() {
-    LoadPcFilePath(kWholeMachineFolder + 1);
-    CFileDialogST dialog(true, ExtWholeMachine, StartIn(m_szFolders[kWholeMachineFolder]),
-                         kOpenFlags, FilterWholeMachine, this);
-    if (dialog.DoModal() != IDOK) return 0;
-    m_szFolders[kWholeMachineFolder] = FolderOf(dialog);
-    RefreshPcFilePathKey(kWholeMachineFolder + 1);
-    if (!m_jsonPreset.ReadAllPresets(QDir::fromNativeSeparators(dialog.GetPathName()))) {
-        ShowPresetFileError(TextReadAllError);
+    const auto dialog =
+        RunFileDialog(true, kWholeMachineFolder, ExtWholeMachine, FilterWholeMachine, true);
+    if (!dialog) return 0;
+    if (!m_jsonPreset.ReadAllPresets(QDir::fromNativeSeparators(dialog->GetPathName()))) {
+        ShowFileError(TextReadAllError);
         return 0;
     }
     {
@@ -153,13 +128,10 @@ int CTOLMARView::ReadWholeMachineFile() {
 }
 
 int CTOLMARView::ChooseWholeMachineFile() {
-    LoadPcFilePath(kWholeMachineFolder + 1);
-    CFileDialogST dialog(false, ExtWholeMachine, StartIn(m_szFolders[kWholeMachineFolder]),
-                         kSaveFlags, FilterWholeMachine, this);
-    if (dialog.DoModal() != IDOK) return 0;
-    m_szFolders[kWholeMachineFolder] = FolderOf(dialog);
-    RefreshPcFilePathKey(kWholeMachineFolder + 1);
-    m_strWholeMachinePath = WithExtension(dialog, ExtWholeMachine);
+    const auto dialog =
+        RunFileDialog(false, kWholeMachineFolder, ExtWholeMachine, FilterWholeMachine, true);
+    if (!dialog) return 0;
+    m_strWholeMachinePath = WithExtension(*dialog, ExtWholeMachine);
     return 1;
 }
 
@@ -169,7 +141,7 @@ int CTOLMARView::SaveWholeMachineFile() {
     const QString path = std::exchange(m_strWholeMachinePath, QString());
     if (path.isEmpty()) return 0;
     if (!m_jsonPreset.SaveAllPresets(path)) {
-        ShowPresetFileError(TextSaveAllError);
+        ShowFileError(TextSaveAllError);
         return 0;
     }
     return 1;
@@ -279,7 +251,7 @@ void CTOLMARView::LoadDefaultDataFile() {
     StartHoldOff();
     // The user confirmed the reset: a file that cannot be read is said, not passed over.
     if (!m_jsonPreset.ReadAllPresets(path)) {
-        ShowPresetFileError(TextReadAllError);
+        ShowFileError(TextReadAllError);
         return;
     }
     if (m_pData) m_pData->LoadFromImage(g_byCurImage, -1);

@@ -1,3 +1,5 @@
+#include "AfxMessageBox.h"
+#include "FileDialogST.h"
 #include "Language.h"
 #include "LinkState.h"
 #include "Registry.h"
@@ -6,6 +8,7 @@
 #include "Texts.h"
 #include "UsbDiscovery.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 using namespace Settings;
@@ -116,4 +119,30 @@ int CTOLMARView::LoadPcFilePath(int kind) {
     folder = DocumentsFolder();
     key.SetString(kFolderValues[kind - 1], folder);
     return 1;
+}
+
+std::unique_ptr<CFileDialogST> CTOLMARView::RunFileDialog(bool open, FolderSlot slot,
+                                                          QLatin1String ext, QLatin1String filter,
+                                                          bool remember) {
+    constexpr DWORD kSaveFlags = CFileDialogST::OFN_OVERWRITEPROMPT |
+                                 CFileDialogST::OFN_PATHMUSTEXIST |
+                                 CFileDialogST::OFN_FILEMUSTEXIST;
+    LoadPcFilePath(slot + 1);
+    // A name that is only the folder opens the dialog there with no file chosen.
+    const QString& folder = m_szFolders[slot];
+    auto dialog = std::make_unique<CFileDialogST>(
+        open, ext, folder.isEmpty() ? QString() : QDir(folder).absolutePath() + "/",
+        open ? kSaveFlags | CFileDialogST::OFN_HIDEREADONLY : kSaveFlags, filter, this);
+    if (dialog->DoModal() != IDOK) return nullptr;
+    if (remember) {
+        m_szFolders[slot] =
+            QFileInfo(QDir::fromNativeSeparators(dialog->GetPathName())).absolutePath();
+        RefreshPcFilePathKey(slot + 1);
+    }
+    return dialog;
+}
+
+void CTOLMARView::ShowFileError(const TextPair& text) {
+    const bool chinese = g_nLanguage == 1;
+    AfxMessageBox(text.Text(chinese ? 1 : 0), MB_OK, chinese ? -2 : -3);
 }
