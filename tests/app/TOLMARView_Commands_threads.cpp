@@ -51,19 +51,6 @@ protected:
         CurrentOutput = 0;
         ViewLinkTest::TearDown();
     }
-    // Waits, handling the view's events, until `count` writes match; returns those seen.
-    std::vector<Request> WaitForDeviceWrites(const std::function<bool(const Request&)>& match,
-                                             size_t count) {
-        std::vector<Request> found;
-        WaitUntil([&] {
-            QCoreApplication::processEvents();
-            found.clear();
-            for (const Request& r : device.Requests())
-                if (r.command == kCommandWrite && match(r)) found.push_back(r);
-            return found.size() >= count;
-        });
-        return found;
-    }
     CKTV_OutData& Out(int i) { return *view->GetData()->GetOutData(i); }
 };
 

@@ -32,19 +32,6 @@ protected:
             OutputLinkTable.group[k] = k;
         ViewLinkTest::TearDown();
     }
-    // Waits for writes matching `match`, `count` of them, and returns them.
-    std::vector<Request> WaitForWrites(const std::function<bool(const Request&)>& match,
-                                       size_t count) {
-        std::vector<Request> found;
-        WaitUntil([&] {
-            QCoreApplication::processEvents();
-            found.clear();
-            for (const Request& r : device.Requests())
-                if (r.command == kCommandWrite && match(r)) found.push_back(r);
-            return found.size() >= count;
-        });
-        return found;
-    }
     static auto SystemItem(int item) {
         return
             [item](const Request& r) { return r.dataClass == kClassSystem && r.channel == item; };
@@ -65,7 +52,7 @@ TEST_F(ViewDynamicsTest, Command8803OpensThePageWhoseEditsReachTheDevice) {
     });
     ::SendMessage(view.get(), WM_COMMAND, MAKEWPARAM(CTOLMARView::kCmdSystem, BN_CLICKED), 0);
     EXPECT_EQ(shown, 1);
-    const auto limiter = WaitForWrites(
+    const auto limiter = WaitForDeviceWrites(
         [](const Request& r) { return r.dataClass == kClassOutput && r.unit == 35; }, 2);
     ASSERT_EQ(limiter.size(), 2u);
     std::vector<int> channels;
@@ -75,7 +62,7 @@ TEST_F(ViewDynamicsTest, Command8803OpensThePageWhoseEditsReachTheDevice) {
     }
     std::sort(channels.begin(), channels.end());
     EXPECT_EQ(channels, (std::vector<int>{0, 2}));
-    const auto gate = WaitForWrites(
+    const auto gate = WaitForDeviceWrites(
         [](const Request& r) { return r.dataClass == kClassMusic && r.unit == 33; }, 1);
     ASSERT_EQ(gate.size(), 1u);
     EXPECT_EQ(gate[0].channel, 0);
@@ -89,7 +76,7 @@ TEST_F(ViewDynamicsTest, TheAdvancedDialogsResetSourceAndPlaySettingsReachTheDev
     dlg.Create();
     EXPECT_TRUE(dlg.Button(CAdv_Seting::IDC_FACTORY_RESET)->isEnabled());
     ::SendMessage(&dlg, WM_COMMAND, MAKEWPARAM(CAdv_Seting::IDC_FACTORY_RESET, BN_CLICKED), 0);
-    EXPECT_EQ(WaitForWrites(SystemItem(65), 1).size(), 1u);
+    EXPECT_EQ(WaitForDeviceWrites(SystemItem(65), 1).size(), 1u);
 
     system_play_type[4] = 0;
     {
@@ -100,15 +87,15 @@ TEST_F(ViewDynamicsTest, TheAdvancedDialogsResetSourceAndPlaySettingsReachTheDev
         [](QMenu&, const QPoint&) { return UINT(CAdv_Seting::kMenuSourceFirst + 1); });
     ::SendMessage(&dlg, WM_COMMAND, MAKEWPARAM(CAdv_Seting::IDC_SOURCE, BN_CLICKED), 0);
     QApplication::processEvents();
-    EXPECT_EQ(WaitForWrites(SystemItem(kItemSourceSet), 1).size(), 1u);
-    const auto play = WaitForWrites(SystemItem(kItemPlayType), 1);
+    EXPECT_EQ(WaitForDeviceWrites(SystemItem(kItemSourceSet), 1).size(), 1u);
+    const auto play = WaitForDeviceWrites(SystemItem(kItemPlayType), 1);
     ASSERT_EQ(play.size(), 1u);
     EXPECT_EQ(play[0].payload[4], 1);
 
     device.ClearRequests();
     dlg.Spin(2793)->OnDeltaPos(+1); // play-settings byte 6
-    EXPECT_EQ(WaitForWrites(SystemItem(kItemSourceSet), 1).size(), 1u);
-    const auto byte6 = WaitForWrites(SystemItem(kItemPlayType), 1);
+    EXPECT_EQ(WaitForDeviceWrites(SystemItem(kItemSourceSet), 1).size(), 1u);
+    const auto byte6 = WaitForDeviceWrites(SystemItem(kItemPlayType), 1);
     ASSERT_EQ(byte6.size(), 1u);
     EXPECT_EQ(byte6[0].payload[6], system_play_type[6]);
     {

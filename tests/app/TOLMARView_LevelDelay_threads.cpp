@@ -38,18 +38,6 @@ protected:
         ViewLinkTest::TearDown();
     }
     void Command(int id) { panel->OnMessage(WM_COMMAND, WPARAM(id), 0); }
-    // Waits for at least `count` writes matching `match` and returns them all.
-    std::vector<Request> Writes(const std::function<bool(const Request&)>& match, size_t count) {
-        std::vector<Request> found;
-        WaitUntil([&] {
-            QCoreApplication::processEvents();
-            found.clear();
-            for (const Request& r : device.Requests())
-                if (r.command == kCommandWrite && match(r)) found.push_back(r);
-            return found.size() >= count;
-        });
-        return found;
-    }
     static bool SystemData(const Request& r) {
         return r.dataClass == kClassSystem && r.channel == kItemSystemData;
     }
@@ -67,7 +55,7 @@ TEST_F(ViewLevelDelayTest, TheMasterTheOutputLevelAndTheSourceReachTheDevice) {
         panel->MasterSpin().SetPos(v);
         Command(CLevel_Delay_Dlg::IDC_MASTER_EDIT);
         Command(CLevel_Delay_Dlg::IDC_MASTER_SPIN); // the same value: nothing more
-        const auto sent = Writes(SystemData, v == 50 ? 1 : 2);
+        const auto sent = WaitForDeviceWrites(SystemData, v == 50 ? 1 : 2);
         ASSERT_FALSE(sent.empty());
         EXPECT_EQ(sent.back().payload[0], v);
         EXPECT_EQ(sent.back().payload[6], 1);
@@ -79,18 +67,19 @@ TEST_F(ViewLevelDelayTest, TheMasterTheOutputLevelAndTheSourceReachTheDevice) {
     panel->RefreshFromData();
     panel->OutputSpin(2).SetPos(300);
     Command(CLevel_Delay_Dlg::IDC_OUTPUT_EDIT_FIRST + 2);
-    const auto general = Writes(
+    const auto general = WaitForDeviceWrites(
         [](const Request& r) {
             return r.dataClass == kClassOutput && r.channel == 2 && r.unit == 31 &&
                    r.payload[0] == 1 && (r.payload[2] | (r.payload[3] << 8)) == 300;
         },
         1);
     EXPECT_EQ(general.size(), 1u);
-    EXPECT_EQ(Writes(SystemData, 0).size(), 2u); // sent before the output, nothing since
+    EXPECT_EQ(WaitForDeviceWrites(SystemData, 0).size(),
+              2u); // sent before the output, nothing since
 
     // Another source: the source set goes out with it.
     Command(CLevel_Delay_Dlg::IDC_SOURCE_FIRST + 2);
-    const auto source = Writes(
+    const auto source = WaitForDeviceWrites(
         [](const Request& r) {
             return r.dataClass == kClassSystem && r.channel == kItemSourceSet && r.payload[0] == 2;
         },

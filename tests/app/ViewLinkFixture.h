@@ -21,10 +21,12 @@
 #include "TOLMARView.h"
 #include "TcpServer.h"
 #include "TransportParam.h"
+#include "WaitUntil.h"
 #include "WidgetApplication.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -154,6 +156,21 @@ protected:
         for (const auto& m : recorder.Messages())
             if (m.msg == msg) out.push_back(m);
         return out;
+    }
+
+    // Waits, handling the view's events, until `count` writes the device took match `match`;
+    // returns every matching write seen.
+    std::vector<devsim::Request>
+    WaitForDeviceWrites(const std::function<bool(const devsim::Request&)>& match, size_t count) {
+        std::vector<devsim::Request> found;
+        WaitUntil([&] {
+            QCoreApplication::processEvents();
+            found.clear();
+            for (const devsim::Request& r : device.Requests())
+                if (r.command == kCommandWrite && match(r)) found.push_back(r);
+            return found.size() >= count;
+        });
+        return found;
     }
 
     QTemporaryDir registryDir;

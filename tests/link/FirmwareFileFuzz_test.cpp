@@ -17,21 +17,7 @@ TEST(FirmwareFileFuzzReplay, SeedCorpusAndMutations) {
 
     std::mt19937 random(20261212);
     for (int round = 0; round < 200; ++round) {
-        auto input = corpus[random() % corpus.size()];
-        const int edits = 1 + static_cast<int>(random() % 4);
-        for (int e = 0; e < edits && !input.empty(); ++e) {
-            const size_t at = random() % input.size();
-            switch (random() % 3) {
-            case 0:
-                input[at] = static_cast<uint8_t>(random());
-                break;
-            case 1:
-                input.insert(input.begin() + static_cast<long>(at), static_cast<uint8_t>(random()));
-                break;
-            default:
-                input.erase(input.begin() + static_cast<long>(at));
-            }
-        }
+        const auto input = MutatedSeed(random, corpus, 4, false);
         firmware_fuzz::RunOnce(input.data(), input.size());
     }
     ResetLinkGlobals();
