@@ -26,6 +26,12 @@ protected:
     void SetUp() override {
         ViewLinkTest::SetUp();
         ASSERT_TRUE(Connect(Transport::Tcp));
+        // The connection's own reads are answered first: a late answer to its preset-number
+        // read would otherwise overwrite the number a call sets.
+        ASSERT_TRUE(WaitUntil([&] {
+            ModelGuard guard(ModelLock());
+            return view->GetKTVCommand().GetQueueHead() == nullptr;
+        }));
         g_bAutoSend = 1;
     }
     bool WaitForMessage(UINT msg) {
