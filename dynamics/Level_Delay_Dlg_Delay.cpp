@@ -206,11 +206,13 @@ void CLevel_Delay_Dlg::OnLinkedDelayStep(int spinId, int step) {
         if (ref.members[m] >= 0 && m != o) StepMemberDelay(m, step);
 }
 
+// A member moves from its own delay in the model: a field shared by several speaker types shows
+// only one of them, so its spin may hold another output's delay, and only moves for its own.
 void CLevel_Delay_Dlg::StepMemberDelay(int m, int step) {
     CKTV_OutData* out = Out(m);
     CNumSpin* spin = m >= 0 && m < kOutputs ? m_delay[size_t(m)].spin : nullptr;
     if (!out || !spin) return;
-    int d = spin->Position();
+    int d = out->GetDelay();
     switch (spin->GetBuddyValueType()) {
     case 0:
         d += step;
@@ -227,7 +229,7 @@ void CLevel_Delay_Dlg::StepMemberDelay(int m, int step) {
     d = Clamp960(d);
     if (d == out->GetDelay()) return;
     out->SetDelay(d);
-    spin->SetPos(d);
+    if (spin->GetTag() == m) spin->SetPos(d);
 }
 
 void CLevel_Delay_Dlg::SetGroupEditsReadOnly(const int* members, int flag) {

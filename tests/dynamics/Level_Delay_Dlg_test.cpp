@@ -404,6 +404,23 @@ TEST_F(LevelDelayTest, TheDelayMapsSharedFieldsGroupsLimitsAndUnits) {
              EXPECT_FALSE(fieldOf(0)->isReadOnly() || fieldOf(1)->isReadOnly());
              EXPECT_FALSE(overlay(0) || overlay(1));
          }},
+        {"a linked step moves each member from its own delay, also where types 2 and 4 share a "
+         "field",
+         {2, 4},
+         [&] {
+             Command(6803); // the front-left group without a tweeter
+             ASSERT_EQ(g_SpeakerGroupMap.frontLeft.mode, 1);
+             for (int step : {+1, -1}) {
+                 panel->DelaySpin(1).StepBy(step); // the overlay button's step
+                 QApplication::processEvents();
+                 const int shift = step > 0 ? 1 : 0;
+                 EXPECT_EQ(Out(0).GetDelay(), 111 + shift) << step;
+                 EXPECT_EQ(Out(1).GetDelay(), 222 + shift) << step;
+                 // The shared field still shows output 2, whose output it names.
+                 EXPECT_EQ(panel->DelaySpin(1).GetTag(), 1);
+                 EXPECT_EQ(panel->DelayEdit(1).GetValue(), 222 + shift) << step;
+             }
+         }},
         {"linked members stay inside 0..960",
          {13, 14},
          [&] {
