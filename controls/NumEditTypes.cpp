@@ -459,6 +459,28 @@ bool IsDelayType(int type) {
     return type == 0 || type == 19 || type == 1 || type == 2;
 }
 
+int StepShownDelay(NumEditFields f, int value, int steps) {
+    const int lo = std::min(f.min, f.max);
+    const int hi = std::max(f.min, f.max);
+    if (steps == 0 || (f.type != 0 && f.type != 1 && f.type != 2)) return value;
+    f.value = std::clamp(value, lo, hi);
+    if (f.type == 0)
+        return int(std::clamp<long long>(f.value + static_cast<long long>(steps), lo, hi));
+    const int dir = steps > 0 ? 1 : -1;
+    const int end = dir > 0 ? hi : lo;
+    QString shown;
+    FormatNumEdit(f, 0, shown);
+    for (long long unit = 0; unit < std::abs(static_cast<long long>(steps)) && f.value != end;
+         ++unit) {
+        const QString before = shown;
+        while (shown == before && f.value != end) {
+            f.value += dir;
+            FormatNumEdit(f, 0, shown);
+        }
+    }
+    return f.value;
+}
+
 bool FormatNumEdit(NumEditFields& f, int language, QString& text) {
     QString formatted;
     if (f.type == 0 || f.type == 19)

@@ -43,3 +43,10 @@ double RoundDecimals(double x, int d);
 
 // True for the delay types (0, 19, 1, 2), whose value counts 1/96 ms.
 bool IsDelayType(int type);
+
+// A delay field's value `steps` shown units away from `value`, by the field's type and range:
+// the ms type (0) moves by the steps; the distance types (1 cm, 2 inch), whose whole units span
+// several values, move once per unit to the nearest value in the step's direction that shows
+// another text, so that every step is seen. Held to the field's range (a field's end stops the
+// walk); any other type, or no step, leaves the value.
+int StepShownDelay(NumEditFields fields, int value, int steps);

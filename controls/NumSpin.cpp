@@ -1,7 +1,6 @@
 #include "NumSpin.h"
 
 #include "AfxMessageBox.h"
-#include "DelaySteps.h"
 #include "LinkState.h"
 #include "NumEdit.h"
 #include "ValueTables.h"
@@ -185,11 +184,9 @@ void CNumSpin::Finish(int a, int delta) {
         m_pBuddy->SetValue(m_nPos);
         break;
     case 1:
-        m_nPos = StepDelayToNextCm(a, delta);
-        m_pBuddy->SetValue(m_nPos);
-        break;
-    case 2:
-        m_nPos = StepDelayToNextInch(a, delta);
+    case 2: // centimetres and inches: to the next value the field shows differently
+        m_nPos = std::clamp(StepShownDelay(m_pBuddy->Fields(), a, delta), m_nLower,
+                            std::max(m_nLower, m_nUpper));
         m_pBuddy->SetValue(m_nPos);
         break;
     default:

@@ -35,7 +35,8 @@ private:
 // held at most once per throttle interval (timer 550, 400 ms) and once more at release. The
 // stepping type, copied from the buddy's value type by SetRange32 or set by SetValueType, chooses
 // the rule: 4, 8, 9 step through the display frequency table, 40 accelerates (ratios), 2 steps a
-// delay to the next whole centimetre or inch of the buddy's unit and then posts 2124.
+// delay in the buddy's unit (in cm and inch to the next value the buddy shows differently,
+// StepShownDelay) and then posts 2124.
 class CNumSpin : public CWnd<QWidget> {
 public:
     static constexpr UINT kThrottleTimer = 550;

@@ -3,6 +3,7 @@
 #include "DelaySteps.h"
 #include "KTV_Data.h"
 #include "KTV_OutData.h"
+#include "NumEditTypes.h"
 #include "SpeakerType.h"
 #include "SpinBtn.h"
 
@@ -210,26 +211,12 @@ void CLevel_Delay_Dlg::OnLinkedDelayStep(int spinId, int step) {
 // only one of them, so its spin may hold another output's delay, and only moves for its own.
 void CLevel_Delay_Dlg::StepMemberDelay(int m, int step) {
     CKTV_OutData* out = Out(m);
-    CNumSpin* spin = m >= 0 && m < kOutputs ? m_delay[size_t(m)].spin : nullptr;
-    if (!out || !spin) return;
-    int d = out->GetDelay();
-    switch (spin->GetBuddyValueType()) {
-    case 0:
-        d += step;
-        break;
-    case 1:
-        d = StepDelayToNextCm(d, step);
-        break;
-    case 2:
-        d = StepDelayToNextInch(d, step);
-        break;
-    default:
-        break;
-    }
-    d = Clamp960(d);
+    const DelayRecord* record = m >= 0 && m < kOutputs ? &m_delay[size_t(m)] : nullptr;
+    if (!out || !record || !record->spin || !record->edit) return;
+    const int d = Clamp960(StepShownDelay(record->edit->Fields(), out->GetDelay(), step));
     if (d == out->GetDelay()) return;
     out->SetDelay(d);
-    if (spin->GetTag() == m) spin->SetPos(d);
+    if (record->spin->GetTag() == m) record->spin->SetPos(d);
 }
 
 void CLevel_Delay_Dlg::SetGroupEditsReadOnly(const int* members, int flag) {

@@ -26,21 +26,12 @@ SpeakerGroupRef SpeakerGroupOfType(CSpeakerGroupMap& map, int type) {
     return {};
 }
 
-int LinkedDelayAfterStep(int delay, int spinId, int steps) {
-    switch (spinId) {
-    case kSpinDelayMs:
-        return std::clamp(delay + steps, 0, kMaxDelayStep);
-    case kSpinDelayCm:
-        return std::clamp(StepDelayToNextCm(delay, steps), 0, kMaxDelayStep);
-    case kSpinDelayInch:
-        return std::clamp(StepDelayToNextInch(delay, steps), 0, kMaxDelayStep);
-    default:
-        return delay;
-    }
+int LinkedDelayAfterStep(int delay, const NumEditFields& field, int steps) {
+    return std::clamp(StepShownDelay(field, delay, steps), 0, kMaxDelayStep);
 }
 
-int StepLinkedGroupDelays(CSpeakerGroupMap& map, CKTV_Data& data, int current, int spinId,
-                          int steps) {
+int StepLinkedGroupDelays(CSpeakerGroupMap& map, CKTV_Data& data, int current,
+                          const NumEditFields& field, int steps) {
     if (current < 0 || current >= kSpeakerOutputs) return 0;
     const SpeakerGroupRef group = SpeakerGroupOfType(map, ChannelType(current));
     if (!group.mode || *group.mode != 1) return 0;
@@ -50,7 +41,7 @@ int StepLinkedGroupDelays(CSpeakerGroupMap& map, CKTV_Data& data, int current, i
         if (member < 0 || member == current) continue;
         CKTV_OutData* out = data.GetOutData(member);
         if (!out) continue;
-        const int delay = LinkedDelayAfterStep(out->GetDelay(), spinId, steps);
+        const int delay = LinkedDelayAfterStep(out->GetDelay(), field, steps);
         if (delay == out->GetDelay()) continue;
         out->SetDelay(delay);
         ++changed;

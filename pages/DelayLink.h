@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DelaySteps.h"
+#include "NumEditTypes.h"
 
 class CKTV_Data;
 
@@ -20,13 +21,13 @@ SpeakerGroupRef SpeakerGroupOfType(CSpeakerGroupMap& map, int type);
 // The delay-triple spins.
 enum DelayTripleSpin : int { kSpinDelayMs = 4013, kSpinDelayCm = 4014, kSpinDelayInch = 4015 };
 
-// The new delay of a linked output for a step of `steps` of a delay-triple spin: the delay plus
-// the steps for ms, the next whole centimetre or inch in the step's direction for cm and inch;
-// limited to 0..960. Another spin id leaves the delay.
-int LinkedDelayAfterStep(int delay, int spinId, int steps);
+// The new delay of a linked output for a step of `steps` of the delay field `field` (its type and
+// range): the same number of units as the field shows them, from the output's own delay
+// (StepShownDelay); limited to 0..960.
+int LinkedDelayAfterStep(int delay, const NumEditFields& field, int steps);
 
-// Applies the step to every other member of the current output's group (speaker type from the
-// speaker-type table) when the group's delay link mode is 1; sets a member's delay only when it
-// changes. Returns the number of outputs changed.
-int StepLinkedGroupDelays(CSpeakerGroupMap& map, CKTV_Data& data, int current, int spinId,
-                          int steps);
+// Applies the step of `field` to every other member of the current output's group (speaker type
+// from the speaker-type table) when the group's delay link mode is 1; sets a member's delay only
+// when it changes. Returns the number of outputs changed.
+int StepLinkedGroupDelays(CSpeakerGroupMap& map, CKTV_Data& data, int current,
+                          const NumEditFields& field, int steps);

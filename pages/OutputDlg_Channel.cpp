@@ -179,9 +179,13 @@ void COutputDlg::OnDelayTripleChanged(int k) {
     if (v != out->GetDelay()) out->SetDelay(v);
 }
 
+// The linked outputs move by as many units as the stepped field shows.
 void COutputDlg::OnDelayTripleStepped(int spinId, int steps) {
-    if (!m_pData) return;
-    StepLinkedGroupDelays(g_SpeakerGroupMap, *m_pData, CurrentOutput.load(), spinId, steps);
+    const CNumEdit* fields[] = {&m_edDelayMs, &m_edDelayCm, &m_edDelayInch};
+    const int k = spinId - kTripleSpin;
+    if (!m_pData || k < 0 || k > 2) return;
+    StepLinkedGroupDelays(g_SpeakerGroupMap, *m_pData, CurrentOutput.load(), fields[k]->Fields(),
+                          steps);
 }
 
 void COutputDlg::RefreshDelayTripleLock() {

@@ -1,6 +1,5 @@
 #include "AfxMessageBox.h"
 #include "ControlFixture.h"
-#include "DelaySteps.h"
 #include "LinkState.h"
 #include "ModalSeam.h"
 #include "NumEdit.h"
@@ -119,12 +118,16 @@ TEST_F(NumSpinTest, RatioSpinAccelerates) {
 }
 
 TEST_F(NumSpinTest, DelaySpinConvertsThroughTheShownUnitThenPosts2124) {
+    // In cm and inch a step goes to the nearest word the field shows differently: from word 1
+    // ("1CM", as are words 2 and 3) to word 4.
     const Pair cm = MakePair(&panel, 4011, 4014, 0, 960, 1, 0, 0, "CM");
     cm.spin->SetValueType(2);
-    cm.spin->SetPos(100);
+    cm.spin->SetPos(1);
+    EXPECT_EQ(cm.edit->text(), "1CM");
     panel.messages.clear();
     cm.spin->OnDeltaPos(+1);
-    EXPECT_EQ(cm.edit->GetValue(), StepDelayToNextCm(100, 1));
+    EXPECT_EQ(cm.edit->GetValue(), 4);
+    EXPECT_EQ(cm.edit->text(), "2CM");
     ASSERT_EQ(panel.messages.size(), 1u) << "the command is sent, 2124 is still queued";
     EXPECT_EQ(panel.messages[0].wParam, MAKEWPARAM(4014, 0));
     ASSERT_TRUE(panel.WaitFor(CNumSpin::kMsgDelayStepped, 1));
@@ -134,8 +137,13 @@ TEST_F(NumSpinTest, DelaySpinConvertsThroughTheShownUnitThenPosts2124) {
     const Pair inch = MakePair(&panel, 4012, 4015, 0, 960, 2, 0, 0, "INCH");
     inch.spin->SetValueType(2);
     inch.spin->SetPos(500);
+    EXPECT_EQ(inch.edit->text(), "71INCH");
     inch.spin->OnDeltaPos(-1);
-    EXPECT_EQ(inch.edit->GetValue(), StepDelayToNextInch(500, -1));
+    EXPECT_EQ(inch.edit->GetValue(), 495); // words 496..499 read 71 inches as well
+    EXPECT_EQ(inch.edit->text(), "70INCH");
+    inch.spin->SetPos(1);
+    inch.spin->OnDeltaPos(-1);
+    EXPECT_EQ(inch.edit->GetValue(), 0); // 0 and 1 read the same: the walk stops at the end
 
     const Pair ms = MakePair(&panel, 4010, 4013, 0, 960, 0, 0, 0, "MS");
     ms.spin->SetValueType(2);

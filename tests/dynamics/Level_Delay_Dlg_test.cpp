@@ -395,10 +395,17 @@ TEST_F(LevelDelayTest, TheDelayMapsSharedFieldsGroupsLimitsAndUnits) {
              EXPECT_TRUE(fieldOf(0)->isReadOnly() && fieldOf(1)->isReadOnly());
              EXPECT_TRUE(overlay(0) && overlay(1));
              Command(LevelDlg::IDC_UNIT_CM);
+             const QString before[] = {fieldOf(0)->text(), fieldOf(1)->text()};
              panel->DelaySpin(0).OnDeltaPos(+1);
              QApplication::processEvents();
-             EXPECT_EQ(Out(0).GetDelay(), StepDelayToNextCm(111, +1));
-             EXPECT_EQ(Out(1).GetDelay(), StepDelayToNextCm(222, +1));
+             // One centimetre up each, from each one's own delay (a centimetre is about three
+             // words).
+             EXPECT_GT(Out(0).GetDelay(), 111);
+             EXPECT_LE(Out(0).GetDelay(), 114);
+             EXPECT_GT(Out(1).GetDelay(), 222);
+             EXPECT_LE(Out(1).GetDelay(), 225);
+             EXPECT_NE(fieldOf(0)->text(), before[0]);
+             EXPECT_NE(fieldOf(1)->text(), before[1]);
              EXPECT_EQ(panel->DelaySpin(2).GetPos(), Out(1).GetDelay());
              Command(6802);
              EXPECT_FALSE(fieldOf(0)->isReadOnly() || fieldOf(1)->isReadOnly());
@@ -484,6 +491,51 @@ TEST_F(LevelDelayTest, TheDelayMapsSharedFieldsGroupsLimitsAndUnits) {
         SetTypes(c.types);
         c.check();
         panel->OnUnitButton(1);
+    }
+}
+
+// Every step of a delay field in cm or inch shows: from every word, up and down, the stepped
+// field and its linked partner move to the nearest word whose text differs, or stay at 0 or 960.
+TEST_F(LevelDelayTest, EveryCmAndInchStepChangesTheShownTextOrStopsAtAnEnd) {
+    SetTypes({1, 3}); // a front-left tweeter (field 6000) and woofer (field 6002), linked
+    Command(6802);
+    ASSERT_EQ(g_SpeakerGroupMap.frontLeft.mode, 1);
+    CNumEdit& scratch = panel->DelayEdit(14); // a field no output uses, to read any word's text
+    auto shown = [&](int word) {
+        scratch.SetValue(word);
+        return scratch.text();
+    };
+    const struct { int o, field; } members[] = {{0, 0}, {1, 2}};
+    for (int unit : {LevelDlg::IDC_UNIT_CM, LevelDlg::IDC_UNIT_INCH}) {
+        Command(unit);
+        QStringList faults;
+        for (int dir : {+1, -1})
+            for (int word = 0; word <= 960; ++word) {
+                for (const auto& m : members) {
+                    Out(m.o).SetDelay(word);
+                    panel->DelaySpin(m.field).SetPos(word);
+                }
+                const QString before = shown(word);
+                panel->DelaySpin(0).StepBy(dir);
+                QApplication::processEvents();
+                const int end = dir > 0 ? 960 : 0;
+                for (const auto& m : members) {
+                    const int now = Out(m.o).GetDelay();
+                    const QString text = panel->DelayEdit(m.field).text();
+                    const bool moved = text != before && shown(now - dir) == before;
+                    const bool stopped = now == end && text == before;
+                    const bool ok = (moved || stopped) && text == shown(now);
+                    if (!ok)
+                        faults << QStringLiteral("%1 by %2: output %3 at %4 \"%5\"")
+                                      .arg(word)
+                                      .arg(dir)
+                                      .arg(m.o + 1)
+                                      .arg(now)
+                                      .arg(text);
+                }
+            }
+        EXPECT_TRUE(faults.isEmpty()) << unit << ": " << faults.size() << " faults, first "
+                                      << faults.mid(0, 5).join("; ").toStdString();
     }
 }
 

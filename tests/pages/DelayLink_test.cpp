@@ -43,6 +43,15 @@ protected:
     std::unique_ptr<CKTV_Data> m_data;
 };
 
+// The output page's delay-triple field of a spin (ms, cm, inch; range 0..960); another id gives
+// a field of no delay type.
+NumEditFields TripleField(int spin) {
+    NumEditFields field;
+    field.max = 960;
+    field.type = spin >= kSpinDelayMs && spin <= kSpinDelayInch ? spin - kSpinDelayMs : 5;
+    return field;
+}
+
 } // namespace
 
 TEST_F(DelayLinkTest, EveryTypeFindsItsGroupAndTheGapsNone) {
@@ -84,16 +93,17 @@ TEST_F(DelayLinkTest, AStepReachesTheOtherMembersOfALinkedGroupOnly) {
         std::vector<int> expected = Delays();
         if (c.linkMode == 1)
             for (int k : {0, 2})
-                expected[size_t(k)] = LinkedDelayAfterStep(start[k], c.spin, c.steps);
-        const int changed = StepLinkedGroupDelays(m_map, *m_data, 1, c.spin, c.steps);
+                expected[size_t(k)] = LinkedDelayAfterStep(start[k], TripleField(c.spin), c.steps);
+        const int changed = StepLinkedGroupDelays(m_map, *m_data, 1, TripleField(c.spin), c.steps);
         EXPECT_EQ(Delays(), expected) << c.spin << " " << c.steps << " mode " << c.linkMode;
         EXPECT_EQ(changed, c.linkMode == 1 ? 2 : 0) << c.spin << " " << c.steps;
     }
-    // The step functions themselves, for the members above.
-    EXPECT_EQ(LinkedDelayAfterStep(100, kSpinDelayMs, 7), 107);
-    EXPECT_EQ(LinkedDelayAfterStep(300, kSpinDelayCm, 1), StepDelayToNextCm(300, 1));
-    EXPECT_EQ(LinkedDelayAfterStep(300, kSpinDelayInch, -1), StepDelayToNextInch(300, -1));
-    EXPECT_EQ(LinkedDelayAfterStep(300, 4010, 5), 300);
+    // The step itself: words in ms, shown units in cm and inch (word 1 reads 1 cm up to word 4,
+    // which reads 2; words 496..500 read 71 inches, 495 reads 70).
+    EXPECT_EQ(LinkedDelayAfterStep(100, TripleField(kSpinDelayMs), 7), 107);
+    EXPECT_EQ(LinkedDelayAfterStep(1, TripleField(kSpinDelayCm), 1), 4);
+    EXPECT_EQ(LinkedDelayAfterStep(500, TripleField(kSpinDelayInch), -1), 495);
+    EXPECT_EQ(LinkedDelayAfterStep(300, TripleField(4010), 5), 300);
 }
 
 TEST_F(DelayLinkTest, LinkedDelaysStayWithin0To960AndUnchangedMembersAreNotSet) {
@@ -110,7 +120,7 @@ TEST_F(DelayLinkTest, LinkedDelaysStayWithin0To960AndUnchangedMembersAreNotSet) 
     for (const Case& c : cases) {
         Out(10).SetDelay(480);
         Out(11).SetDelay(c.other);
-        const int changed = StepLinkedGroupDelays(m_map, *m_data, 10, c.spin, c.steps);
+        const int changed = StepLinkedGroupDelays(m_map, *m_data, 10, TripleField(c.spin), c.steps);
         EXPECT_EQ(Out(11).GetDelay(), c.expected) << c.other << " " << c.spin << " " << c.steps;
         EXPECT_EQ(changed, c.expected != c.other ? 1 : 0) << c.other << " " << c.spin;
         EXPECT_EQ(Out(10).GetDelay(), 480);
@@ -123,11 +133,12 @@ TEST_F(DelayLinkTest, AnOutputOfNoGroupOrOutsideTheTwelveMovesNothing) {
     for (int k = 0; k < 4; ++k)
         Out(k).SetDelay(100);
     for (int current : {0, 1, -1, 12})
-        EXPECT_EQ(StepLinkedGroupDelays(m_map, *m_data, current, kSpinDelayMs, 4), 0) << current;
+        EXPECT_EQ(StepLinkedGroupDelays(m_map, *m_data, current, TripleField(kSpinDelayMs), 4), 0)
+            << current;
     EXPECT_EQ(Out(2).GetDelay(), 100);
     EXPECT_EQ(Out(3).GetDelay(), 100);
     // Output 2 (type 1) and output 3 (type 2) form the front-left group.
-    EXPECT_EQ(StepLinkedGroupDelays(m_map, *m_data, 2, kSpinDelayMs, 4), 1);
+    EXPECT_EQ(StepLinkedGroupDelays(m_map, *m_data, 2, TripleField(kSpinDelayMs), 4), 1);
     EXPECT_EQ(Out(3).GetDelay(), 104);
     EXPECT_EQ(Out(2).GetDelay(), 100);
 }

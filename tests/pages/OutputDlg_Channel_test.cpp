@@ -210,16 +210,17 @@ TEST_F(OutputChannelTest, TripleStepMovesTheSpeakerGroupOnlyWhenItsLinkModeIsOne
         ChannelType(k) = k < 4 ? types[k] : uint8_t(0);
     g_SpeakerGroupMap.Build();
     for (int k = 0; k < 4; ++k)
-        Out(k).SetDelay(955);
+        Out(k).SetDelay(1);
     Select(0);
     for (int mode : {0, 1}) {
         g_SpeakerGroupMap.frontLeft.mode = mode;
         Send(CNumSpin::kMsgDelayStepped, kSpinDelayCm, 1);
-        const int expected = mode == 1 ? std::clamp(StepDelayToNextCm(955, 1), 0, 960) : 955;
+        // One centimetre as the cm field shows it: words 1..3 read 1 cm, word 4 reads 2.
+        const int expected = mode == 1 ? 4 : 1;
         EXPECT_EQ(Out(1).GetDelay(), expected) << mode;
         EXPECT_EQ(Out(2).GetDelay(), expected) << mode;
-        EXPECT_EQ(Out(0).GetDelay(), 955) << mode; // the current output moves by its own spin
-        EXPECT_EQ(Out(3).GetDelay(), 955) << mode;
+        EXPECT_EQ(Out(0).GetDelay(), 1) << mode; // the current output moves by its own spin
+        EXPECT_EQ(Out(3).GetDelay(), 1) << mode;
     }
     // The lock refresh run by every load asks for the group's mode and leaves 4010 writable.
     m_page->LoadChannel();
