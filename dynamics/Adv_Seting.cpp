@@ -109,6 +109,7 @@ constexpr Texts kSourceItems[CAdv_Seting::kSources] = {
 };
 constexpr Texts kPortRange{u"请输入一个介于 1 和 65535 之间的整数。",
                            u"Please enter an integer between 1 and 65535."};
+constexpr Texts kIncompleteAddress{u"请输入完整的IP地址。", u"Please enter a complete IP address."};
 
 QString TextOf(const Texts& t, int language) {
     return QString::fromUtf16(language == 1 ? t.zh : t.en);
@@ -408,7 +409,7 @@ LRESULT CAdv_Seting::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         MoveFocus(int(wParam), UINT(lParam));
         return 0;
     case kMsgMouseMove:
-        FocusControl(OrderIndex(int(lParam)) >= 0 ? int(lParam) : IDC_BYTE5);
+        FocusControl(ShownFieldFrom(std::max(OrderIndex(int(lParam)), 0), +1));
         return 0;
     case kMsgSliderMoving:
     case kMsgSliderMoved:
@@ -543,10 +544,9 @@ void CAdv_Seting::OnGate() {
     const int v = Spin(IDC_GATE_SPIN)->GetPos();
     {
         ModelGuard guard(ModelLock());
-        if (system_data[3] != v) {
-            system_data[3] = uint8_t(v);
-            system_data[7] = uint8_t(v);
-        }
+        if (system_data[3] == v) return; // nothing to send
+        system_data[3] = uint8_t(v);
+        system_data[7] = uint8_t(v);
     }
     if (m_pOwner) m_pOwner->SetSystemDataPending(1);
 }
@@ -579,15 +579,23 @@ void CAdv_Seting::OnAddressChanged() {
     if (m_address.GetAddress() != g_strDeviceIp.Get()) Button(IDC_APPLY)->setEnabled(true);
 }
 
+// Says why Apply stores nothing and leaves the field to mend focused.
+void CAdv_Seting::Refuse(const QString& text, QWidget& field) {
+    AfxMessageBox(text, MB_OK, Language() == 1 ? kCaptionPromptChinese : kCaptionPromptEnglish);
+    field.setFocus();
+}
+
 void CAdv_Seting::OnApply() {
     bool ok = false;
     const long long n = Edit(IDC_PORT)->text().toLongLong(&ok);
     if (!ok || n < 1 || n > 65535) {
-        AfxMessageBox(TextOf(kPortRange, Language()), MB_OK, Language() == 1 ? -2 : -3);
-        Edit(IDC_PORT)->setFocus();
+        Refuse(TextOf(kPortRange, Language()), *Edit(IDC_PORT));
         return;
     }
-    if (!m_address.IsComplete()) return; // an unfinished address is not applied
+    if (!m_address.IsComplete()) {
+        Refuse(TextOf(kIncompleteAddress, Language()), m_address);
+        return;
+    }
     m_nPort = int(n);
     g_strDeviceIp.Set(m_address.GetAddress());
     g_nDevicePort = m_nPort;
@@ -636,12 +644,23 @@ void CAdv_Seting::FocusControl(int id) {
     if (QWidget* control = GetDlgItem(id)) control->setFocus(Qt::OtherFocusReason);
 }
 
+// The field of the order at k or, when it is hidden or disabled, the next one that can take the
+// focus in direction dir (+1 or -1), around the order.
+int CAdv_Seting::ShownFieldFrom(int k, int dir) const {
+    for (int n = 0; n < kOrderCount; ++n) {
+        const int id = kFocusOrder[((k + dir * n) % kOrderCount + kOrderCount) % kOrderCount];
+        const QWidget* field = GetDlgItem(id);
+        if (field && field->isVisibleTo(this) && field->isEnabled()) return id;
+    }
+    return kFocusOrder[0];
+}
+
 void CAdv_Seting::MoveFocus(int fromId, UINT direction) {
     const int k = std::max(OrderIndex(fromId), 0);
     if (direction == VK_LEFT)
-        FocusControl(kFocusOrder[(k + kOrderCount - 1) % kOrderCount]);
+        FocusControl(ShownFieldFrom(k - 1, -1));
     else if (direction == VK_RIGHT)
-        FocusControl(kFocusOrder[(k + 1) % kOrderCount]);
+        FocusControl(ShownFieldFrom(k + 1, +1));
 }
 
 bool CAdv_Seting::eventFilter(QObject* watched, QEvent* event) {
@@ -667,7 +686,7 @@ void CAdv_Seting::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Tab:
-        FocusControl(IDC_BYTE5);
+        FocusControl(ShownFieldFrom(0, +1));
         event->accept();
         return;
     case Qt::Key_Escape:

@@ -135,6 +135,8 @@ private:
     void OnAttackOrRelease(bool release);
     void SetLevelHighlights(bool on);
     void MoveFocus(int fromId, UINT direction);
+    int ShownFieldFrom(int k, int dir) const;
+    void Refuse(const QString& text, QWidget& field);
     void FocusControl(int id);
 
     CKTV_Data* m_pData = nullptr;

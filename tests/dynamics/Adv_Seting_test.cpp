@@ -3,6 +3,7 @@
 // and system values, the keyboard order, the program-wide pointer, and its look in both languages.
 
 #include "Adv_Seting.h"
+#include "AfxMessageBox.h"
 #include "DynamicsFixture.h"
 #include "GrabFile.h"
 #include "KTV_OutData.h"
@@ -80,6 +81,45 @@ TEST_F(AdvancedTest, ThePortIsClampedWhileTypingAndApplyStoresTheAddressAndPort)
     // Typing that cannot make an address is refused.
     QTest::keyClicks(&dlg->AddressControl(), ".");
     EXPECT_EQ(dlg->AddressControl().GetAddress(), QStringLiteral("127.0.0.1"));
+}
+
+TEST_F(AdvancedTest, ApplyWithAnIncompleteAddressSaysSoAndStoresNothing) {
+    const MessageBoxHandler saved = CurrentMessageBoxHandler();
+    std::vector<std::pair<QString, int>> boxes;
+    SetMessageBoxHandler([&](const QString& text, UINT, int code) {
+        boxes.emplace_back(text, code);
+        return IDOK;
+    });
+    const struct {
+        int language;
+        const char* text;
+        int code;
+    } cases[] = {{0, "Please enter a complete IP address.", kCaptionPromptEnglish},
+                 {1, "请输入完整的IP地址。", kCaptionPromptChinese}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        g_nLanguage = c.language;
+        Open();
+        const QString ip = g_strDeviceIp.Get();
+        const int port = g_nDevicePort.load();
+        dlg->AddressControl().setFocus();
+        dlg->AddressControl().selectAll();
+        QTest::keyClicks(&dlg->AddressControl(), "10.0.0");
+        dlg->Edit(A::IDC_PORT)->setFocus();
+        dlg->Edit(A::IDC_PORT)->selectAll();
+        QTest::keyClicks(dlg->Edit(A::IDC_PORT), "4321");
+        boxes.clear();
+        Click(A::IDC_APPLY);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].first, QString::fromUtf8(c.text));
+        EXPECT_EQ(boxes[0].second, c.code);
+        EXPECT_EQ(Focused(), &dlg->AddressControl());
+        EXPECT_EQ(g_strDeviceIp.Get(), ip);
+        EXPECT_EQ(g_nDevicePort.load(), port);
+        EXPECT_EQ(dlg->Port(), port);
+        EXPECT_TRUE(dlg->Button(A::IDC_APPLY)->isEnabled());
+    }
+    SetMessageBoxHandler(saved);
 }
 
 TEST_F(AdvancedTest, FactoryResetIsEnabledWhileAutoSendIsOnAndSendsCommand65) {
@@ -205,6 +245,15 @@ TEST_F(AdvancedTest, SourceAndSystemValuesQueueTheirBlocks) {
     EXPECT_EQ(system_data[3], 61);
     EXPECT_EQ(system_data[7], 61);
     EXPECT_EQ(owner.systemData, (std::vector<int>{1, 1}));
+    // The gate field asks for a send only when its value changed: a commit of the value it
+    // holds, and a step down at its end, ask nothing.
+    ::SendMessage(dlg.get(), WM_COMMAND, MAKEWPARAM(A::IDC_GATE, 0), 0);
+    dlg->Spin(A::IDC_GATE_SPIN)->SetPos(0);
+    dlg->Spin(A::IDC_GATE_SPIN)->OnDeltaPos(+1);
+    dlg->Spin(A::IDC_GATE_SPIN)->OnDeltaPos(-1);
+    dlg->Spin(A::IDC_GATE_SPIN)->OnDeltaPos(-1);
+    EXPECT_EQ(system_data[3], 0);
+    EXPECT_EQ(owner.systemData, (std::vector<int>{1, 1, 1, 1}));
 }
 
 TEST_F(AdvancedTest, EnterTabAndMessage1724WalkTheFieldOrder) {
@@ -214,13 +263,22 @@ TEST_F(AdvancedTest, EnterTabAndMessage1724WalkTheFieldOrder) {
         UINT direction;
         int to;
     };
+    // The hidden system fields at the head of the order are passed over, both ways round.
     for (const Case& c :
          {Case{A::IDC_GATE, VK_RIGHT, A::IDC_PORT}, Case{A::IDC_PORT, VK_RIGHT, A::IDC_ATTACK},
           Case{A::IDC_ATTACK, VK_LEFT, A::IDC_PORT}, Case{A::IDC_RELEASE, VK_RIGHT, A::IDC_LEVEL_A},
-          Case{A::IDC_LEVEL_A, VK_RIGHT, A::IDC_LEVEL_B}}) {
+          Case{A::IDC_LEVEL_A, VK_RIGHT, A::IDC_LEVEL_B},
+          Case{A::IDC_LEVEL_B, VK_RIGHT, A::IDC_GATE}, Case{A::IDC_GATE, VK_LEFT, A::IDC_LEVEL_B},
+          Case{A::IDC_CHANNELS, VK_LEFT, A::IDC_LEVEL_B},
+          Case{A::IDC_CHANNELS, VK_RIGHT, A::IDC_GATE}}) {
+        dlg->Edit(A::IDC_RELEASE)->setFocus();
         ::SendMessage(dlg.get(), A::kMsgMoveFocus, WPARAM(c.from), LPARAM(c.direction));
-        EXPECT_EQ(Focused(), dlg->GetDlgItem(c.to)) << c.from;
+        EXPECT_EQ(Focused(), dlg->GetDlgItem(c.to)) << c.from << " " << c.direction;
     }
+    dlg->Edit(A::IDC_LEVEL_B)->setFocus();
+    QTest::keyClick(dlg->Edit(A::IDC_LEVEL_B), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(Focused(), dlg->Edit(A::IDC_GATE));
     // Enter on a field posts the step to the next; on the gate it goes to the address, and from
     // the address to the port.
     dlg->Edit(A::IDC_ATTACK)->setFocus();
@@ -233,9 +291,15 @@ TEST_F(AdvancedTest, EnterTabAndMessage1724WalkTheFieldOrder) {
     QTest::keyClick(&dlg->AddressControl(), Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(Focused(), dlg->Edit(A::IDC_PORT));
-    // The mouse-move notice focuses a field of the order.
+    // The mouse-move notice focuses a field of the order; for another control the first field
+    // shown. So does Enter on a control outside the order.
     ::SendMessage(dlg.get(), A::kMsgMouseMove, 0, A::IDC_LEVEL_B);
     EXPECT_EQ(Focused(), dlg->Edit(A::IDC_LEVEL_B));
+    ::SendMessage(dlg.get(), A::kMsgMouseMove, 0, A::IDC_CLOSE);
+    EXPECT_EQ(Focused(), dlg->Edit(A::IDC_GATE));
+    dlg->Button(A::IDC_CURVE_TOGGLE)->setFocus();
+    QTest::keyClick(dlg->Button(A::IDC_CURVE_TOGGLE), Qt::Key_Return);
+    EXPECT_EQ(Focused(), dlg->Edit(A::IDC_GATE));
     EXPECT_EQ(::SendMessage(dlg.get(), A::kMsgSliderMoving, 0, 0), 1);
 }
 
