@@ -82,8 +82,11 @@ TEST_F(DynamicsTest, DefSourceDlgANewChoiceIsStoredAndSentOnceTheShownOneNothing
     ChooseBootSource(dialog, 1);
     EXPECT_EQ(system_play_type[1], 3);
     EXPECT_EQ(owner.commands, (std::vector<std::pair<int, int>>{{8, 0}}));
-    // A notification of another id changes nothing.
+    // A notification of another id changes nothing, though the picker has moved to S/PDIF.
+    dialog.Picker().List()->SetCurSel(0);
     ::SendMessage(&dialog, kMsgDropListSelect, 1311, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(system_play_type[1], 3);
     EXPECT_EQ(owner.commands.size(), 1u);
 }
 
