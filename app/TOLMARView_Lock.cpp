@@ -37,19 +37,11 @@ void WriteLockUnit(uint8_t marker) {
     std::copy(password.begin(), password.end(), record + kLockPasswordByte);
 }
 
-// Undoes the locked form in the image: every byte of outputs 1..11 (their whole records were
-// scrambled when sent), bytes 0..287 and the password bytes of output 0. Call under the model
+// Undoes the locked form of the twelve whole output records in the image. Call under the model
 // lock.
 void UnscrambleOutputs() {
-    for (int k = 0; k < kOutCount; ++k) {
-        uint8_t* record = OutputRecord(k);
-        const int plain = k == 0 ? kLockMarkerByte : kOutSize;
-        for (int i = 0; i < plain; ++i)
-            record[i] ^= kLockXor;
-    }
-    uint8_t* password = OutputRecord(0) + kLockPasswordByte;
-    for (int i = 0; i < kLockPasswordSize; ++i)
-        password[i] ^= kLockXor;
+    for (int k = 0; k < kOutCount; ++k)
+        UnlockOutputRecord(OutputRecord(k), k, kOutSize);
 }
 
 } // namespace

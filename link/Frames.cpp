@@ -6,6 +6,7 @@
 #include "ModelLock.h"
 #include "ParamImage.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cstring>
@@ -129,6 +130,12 @@ void LockOutputRecord(uint8_t* record, int channel, const LockPassword& password
     record[kLockMarkerByte + 1] = linkSetting;
     for (int i = 0; i < kLockPasswordSize; ++i)
         record[kLockPasswordByte + i] = password[static_cast<size_t>(i)] ^ kLockXor;
+}
+
+void UnlockOutputRecord(uint8_t* record, int channel, int carried) {
+    for (int i = 0; i < std::min(carried, kOutSize); ++i)
+        if (channel != 0 || (i != kLockMarkerByte && i != kLockMarkerByte + 1))
+            record[i] ^= kLockXor;
 }
 
 QString LockPasswordFromRecord(const uint8_t* record) {

@@ -83,6 +83,11 @@ LockPassword LockPasswordBytes();
 // carry locked data in this form.
 void LockOutputRecord(uint8_t* record, int channel, const LockPassword& password);
 
+// Undoes the locked form in the first `carried` bytes of output record `channel` (kOutSize for a
+// whole record): every byte XOR kLockXor, except output 0's lock marker and link byte (288, 289),
+// which travel in the clear. Bytes from `carried` on are left alone.
+void UnlockOutputRecord(uint8_t* record, int channel, int carried);
+
 // The lock password held in the clear in bytes 290..295 of output record 0: the text up to the
 // first NUL byte, trimmed on both sides (never more than six characters).
 QString LockPasswordFromRecord(const uint8_t* record);

@@ -7,6 +7,7 @@
 #include "Texts.h"
 
 #include <QFile>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -18,7 +19,9 @@ struct CPresetPatch {
         std::vector<uint8_t> bytes;
     };
     std::vector<Write> writes;
-    bool lockCheck = false; // the current image's output records came from the file
+    // The bytes of each output record of the current image that the file carried; a file that
+    // carries the lock marker decides the lock state, and only carried bytes are descrambled.
+    std::array<int, kOutCount> carriedOutputs{};
 };
 
 namespace {
@@ -40,31 +43,34 @@ const cJSON* Member(const cJSON* object, const char* key) {
 }
 
 // The children of `node` in order, at most `max`, as bytes for `dest`: each must be a number, of
-// which the low 8 bits are kept.
-bool ReadChildren(const cJSON* node, int max, uint8_t* dest, CPresetPatch& patch) {
+// which the low 8 bits are kept. `taken` receives the count.
+bool ReadChildren(const cJSON* node, int max, uint8_t* dest, CPresetPatch& patch,
+                  int* taken = nullptr) {
     std::vector<uint8_t> bytes;
     for (const cJSON* e = node->child; e && static_cast<int>(bytes.size()) < max; e = e->next) {
         if (!cJSON_IsNumber(e)) return false;
         bytes.push_back(static_cast<uint8_t>(e->valueint & 0xFF));
     }
+    if (taken) *taken = static_cast<int>(bytes.size());
     if (!bytes.empty()) patch.writes.push_back({dest, std::move(bytes)});
     return true;
 }
 
-bool ReadArray(const cJSON* node, int max, uint8_t* dest, CPresetPatch& patch) {
-    return cJSON_IsArray(node) && ReadChildren(node, max, dest, patch);
+bool ReadArray(const cJSON* node, int max, uint8_t* dest, CPresetPatch& patch,
+               int* taken = nullptr) {
+    return cJSON_IsArray(node) && ReadChildren(node, max, dest, patch, taken);
 }
 
-// {"key": {"key": [record arrays]}}: array i to the record at base + i * stride, at most
-// `count` records of at most `size` bytes.
+// {"key": {"key": [record arrays]}}: array i to the record at base + i * size, at most `count`
+// records of at most `size` bytes. `taken`, when given, receives each record's byte count.
 bool ReadRecords(const cJSON* entry, const char* key, uint8_t* base, int count, int size,
-                 CPresetPatch& patch) {
+                 CPresetPatch& patch, int* taken = nullptr) {
     const cJSON* holder = Member(entry, key);
     const cJSON* records = cJSON_IsObject(holder) ? Member(holder, key) : nullptr;
     if (!cJSON_IsArray(records)) return false;
     int i = 0;
     for (const cJSON* e = records->child; e && i < count; e = e->next, ++i)
-        if (!ReadArray(e, size, base + i * size, patch)) return false;
+        if (!ReadArray(e, size, base + i * size, patch, taken ? taken + i : nullptr)) return false;
     return true;
 }
 
@@ -149,7 +155,8 @@ bool CJsonPreset::ParseImageEntry(const cJSON* entry, int k, CPresetPatch& patch
     return cJSON_IsObject(entry) &&
            ReadArray(Member(entry, "group_name"), kNameSize, image + kNameOffset, patch) &&
            ReadRecords(entry, "music", image + kMusicBase, kMusicCount, kMusicSize, patch) &&
-           ReadRecords(entry, "output", image + kOutBase, kOutCount, kOutSize, patch);
+           ReadRecords(entry, "output", image + kOutBase, kOutCount, kOutSize, patch,
+                       k == 0 ? patch.carriedOutputs.data() : nullptr);
 }
 
 void CJsonPreset::Commit(const CPresetPatch& patch, const CPresetHeader& header) {
@@ -157,19 +164,16 @@ void CJsonPreset::Commit(const CPresetPatch& patch, const CPresetHeader& header)
         ModelGuard guard(ModelLock());
         for (const auto& write : patch.writes)
             std::memcpy(write.dest, write.bytes.data(), write.bytes.size());
-        if (patch.lockCheck) {
-            uint8_t* record0 = g_byCurImage + kOutBase;
-            if (record0[kLockMarkerByte] == kLockMarkerUnlocked) {
-                g_nStatus[kStatusDataLocked] = 0;
-            } else {
-                // Locked (any marker but the blank): the output records were stored scrambled.
-                const uint8_t marker = record0[kLockMarkerByte];
-                const uint8_t linkSetting = record0[kLockMarkerByte + 1];
-                for (int i = kOutBase; i < kOutBase + kOutCount * kOutSize; ++i)
-                    g_byCurImage[i] ^= kLockXor;
-                record0[kLockMarkerByte] = marker;
-                record0[kLockMarkerByte + 1] = linkSetting;
-                g_nStatus[kStatusDataLocked] = 1;
+        // Only a file that carries the lock marker decides the lock state; any marker but the
+        // blank means that the output bytes it carried were stored scrambled.
+        const uint8_t* record0 = g_byCurImage + kOutBase;
+        if (patch.carriedOutputs[0] > kLockMarkerByte) {
+            const bool locked = record0[kLockMarkerByte] != kLockMarkerUnlocked;
+            g_nStatus[kStatusDataLocked] = locked ? 1 : 0;
+            if (locked) {
+                for (int k = 0; k < kOutCount; ++k)
+                    UnlockOutputRecord(g_byCurImage + kOutBase + k * kOutSize, k,
+                                       patch.carriedOutputs[static_cast<size_t>(k)]);
                 g_strLockPassword = LockPasswordFromRecord(record0);
             }
         }
@@ -185,7 +189,6 @@ int CJsonPreset::ParsePreset(const QByteArray& fileBytes) {
     const cJSON* data = Member(root.get(), "data");
     if (!ParseImageEntry(data, 0, patch) || !ReadSystem(Member(data, "system"), false, patch))
         return 0;
-    patch.lockCheck = true;
     Commit(patch, header);
     return 1;
 }
@@ -209,7 +212,6 @@ int CJsonPreset::ParseAllPresets(const QByteArray& fileBytes) {
     int k = 0;
     for (const cJSON* entry = data->child; entry && k <= kPresetSlots; entry = entry->next, ++k)
         if (!ParseImageEntry(entry, k, patch)) return 0;
-    patch.lockCheck = k > 0;
     Commit(patch, header);
     return 1;
 }

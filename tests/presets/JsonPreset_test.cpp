@@ -456,6 +456,88 @@ TEST_F(JsonPresetTest, CountsAboveALimitAreCut) {
                 Slice(before.images, kImageSize, kPresetSlots * kImageSize));
 }
 
+// Keeps the first `records` output arrays of the entry at `entry`, each cut to at most `elements`
+// elements.
+Edit CutOutputs(std::vector<const char*> entry, int records, int elements) {
+    return [=](cJSON* root) {
+        std::vector<const char*> path = entry;
+        path.insert(path.end(), {"output", "output"});
+        cJSON* outputs = At(root, path);
+        ASSERT_TRUE(cJSON_IsArray(outputs));
+        while (cJSON_GetArraySize(outputs) > records)
+            cJSON_DeleteItemFromArray(outputs, records);
+        for (cJSON* o = outputs->child; o; o = o->next)
+            while (cJSON_GetArraySize(o) > elements)
+                cJSON_DeleteItemFromArray(o, elements);
+    };
+}
+
+TEST_F(JsonPresetTest, ShortOutputArraysChangeOnlyTheBytesTheyCarry) {
+    const struct {
+        const char* what;
+        bool whole;
+        bool fileLocked;
+        int records;  // output arrays the file keeps
+        int elements; // and their length
+        int lockedBefore;
+        int lockedAfter;
+        const char* password; // after the read; nullptr: not looked at
+    } cases[] = {
+        {"locked, two records", false, true, 2, kOutSize, 0, 1, "4711ab"},
+        {"plain, two records", false, false, 2, kOutSize, 1, 0, "before"},
+        {"whole, locked, two records", true, true, 2, kOutSize, 0, 1, "4711ab"},
+        {"locked, up to the link byte", false, true, kOutCount, 290, 0, 1, nullptr},
+        {"locked, cut before the marker", false, true, 3, 288, 0, 0, "before"},
+        {"locked, cut before the marker, was locked", true, true, 3, 100, 1, 1, "before"},
+        {"no records", false, true, 0, 0, 1, 1, "before"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FillPresetData(20);
+        {
+            ModelGuard guard(ModelLock());
+            g_nStatus[kStatusDataLocked] = c.fileLocked ? 1 : 0;
+            g_strLockPassword = "4711ab";
+        }
+        const CJsonTree tree = c.whole ? m_preset.BuildAllPresets() : m_preset.BuildPreset();
+        const std::vector<uint8_t> plain = CapturePresetState(m_preset).images;
+        const std::vector<const char*> entry =
+            c.whole ? std::vector<const char*>{"data", "0"} : std::vector<const char*>{"data"};
+        CutOutputs(entry, c.records, c.elements)(tree.get());
+        const QByteArray bytes = m_preset.FileBytes(tree.get());
+
+        FillPresetData(21);
+        {
+            ModelGuard guard(ModelLock());
+            g_nStatus[kStatusDataLocked] = c.lockedBefore;
+            g_strLockPassword = "before";
+        }
+        const PresetState before = CapturePresetState(m_preset);
+        ASSERT_EQ(Parse(c.whole, bytes), 1);
+        const PresetState read = CapturePresetState(m_preset);
+        EXPECT_EQ(read.locked, c.lockedAfter);
+        if (c.password) {
+            EXPECT_EQ(read.password, c.password);
+        }
+        // Only a file that carries the marker is descrambled; bytes it did not carry stay.
+        const bool carriesMarker = c.records > 0 && c.elements > kLockMarkerByte;
+        std::vector<const char*> path = entry;
+        path.insert(path.end(), {"output", "output"});
+        const cJSON* outputs = At(tree.get(), path);
+        for (int k = 0; k < kOutCount; ++k) {
+            const cJSON* record = cJSON_GetArrayItem(outputs, k);
+            for (int i = 0; i < kOutSize; ++i) {
+                const size_t at = static_cast<size_t>(kOutBase + k * kOutSize + i);
+                const bool carried = k < c.records && i < c.elements;
+                const int expected = !carried        ? before.images[at]
+                                     : carriesMarker ? plain[at]
+                                                     : cJSON_GetArrayItem(record, i)->valueint;
+                ASSERT_EQ(read.images[at], expected) << "output " << k << " byte " << i;
+            }
+        }
+    }
+}
+
 TEST_F(JsonPresetTest, OlderWholeMachineLayouts) {
     FillPresetData(11);
     const QByteArray older = Edited(true, [](cJSON* root) {
