@@ -112,10 +112,12 @@ std::vector<uint8_t> ZeroRequest(int slot, int dataClass, int channel, int unit)
 } // namespace
 
 LockPassword LockPasswordBytes() {
-    std::array<uint8_t, 16> buffer{};
-    CopyStringToField(buffer.data(), static_cast<int>(buffer.size()), g_strLockPassword);
+    constexpr qsizetype kPasswordBuffer = 16;
+    const QByteArray& bytes = g_strLockPassword.Bytes();
     LockPassword password{};
-    std::memcpy(password.data(), buffer.data(), password.size());
+    if (bytes.size() < kPasswordBuffer)
+        std::copy_n(bytes.constData(), std::min<qsizetype>(bytes.size(), kLockPasswordSize),
+                    password.begin());
     return password;
 }
 
@@ -138,8 +140,10 @@ void UnlockOutputRecord(uint8_t* record, int channel, int carried) {
             record[i] ^= kLockXor;
 }
 
-QString LockPasswordFromRecord(const uint8_t* record) {
-    return BufferToStringN(record + kLockPasswordByte, kLockPasswordSize);
+CDeviceText LockPasswordFromRecord(const uint8_t* record) {
+    const char* bytes = reinterpret_cast<const char*>(record + kLockPasswordByte);
+    const char* end = std::find(bytes, bytes + kLockPasswordSize, '\0');
+    return CDeviceText::FromBytes(QByteArray(bytes, end - bytes).trimmed());
 }
 
 int RecordFrameSize(int dataClass) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DeviceText.h"
 #include "SendData.h"
 
 #include <QString>
@@ -72,9 +73,9 @@ constexpr uint8_t kLockMarkerUnlocked = 0x20;
 
 using LockPassword = std::array<uint8_t, kLockPasswordSize>;
 
-// The first six bytes of the lock password as the device stores them: the password's GB18030
-// bytes copied into a zero-filled 16-byte buffer (a shorter password leaves zeros, a password too
-// long for the buffer leaves it empty). Call under the model lock.
+// The first six bytes of the lock password as the device stores them: the password's bytes
+// copied into a zero-filled 16-byte buffer (a shorter password leaves zeros, a password too long
+// for the buffer leaves it empty). Call under the model lock.
 LockPassword LockPasswordBytes();
 
 // Turns a whole output record (296 bytes) of output `channel` into its locked form: outputs 1..11
@@ -88,9 +89,9 @@ void LockOutputRecord(uint8_t* record, int channel, const LockPassword& password
 // which travel in the clear. Bytes from `carried` on are left alone.
 void UnlockOutputRecord(uint8_t* record, int channel, int carried);
 
-// The lock password held in the clear in bytes 290..295 of output record 0: the text up to the
-// first NUL byte, trimmed on both sides (never more than six characters).
-QString LockPasswordFromRecord(const uint8_t* record);
+// The lock password held in the clear in bytes 290..295 of output record 0: the bytes up to the
+// first NUL byte, with white space trimmed on both sides (never more than six bytes).
+CDeviceText LockPasswordFromRecord(const uint8_t* record);
 
 // Record bytes a whole-record frame carries for a data class (112, 96, 288, 296); 0 otherwise.
 int RecordFrameSize(int dataClass);

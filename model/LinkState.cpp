@@ -13,7 +13,7 @@ std::atomic<int> g_nStatus[kStatusWords];
 std::atomic<uint8_t> g_byLinkFlags[kLinkFlagBytes];
 int g_nSourceCaps[kSourceCapEntries];
 std::atomic<int> g_nLanguage{0};
-QString g_strLockPassword;
+CDeviceText g_strLockPassword;
 
 void ClearCommFlags() {
     for (auto& b : g_byLinkFlags)

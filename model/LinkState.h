@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QString>
+#include "DeviceText.h"
+
 #include <atomic>
 #include <cstdint>
 
@@ -62,5 +63,5 @@ constexpr uint8_t g_byDeviceAddr = 0x01;
 // The language flag: 1 Chinese, 0 English.
 extern std::atomic<int> g_nLanguage;
 
-// The data-lock password; frames carry its first six characters. Guarded by ModelLock().
-extern QString g_strLockPassword;
+// The data-lock password as bytes; frames carry its first six. Guarded by ModelLock().
+extern CDeviceText g_strLockPassword;

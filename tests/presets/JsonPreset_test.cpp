@@ -291,6 +291,37 @@ TEST_F(JsonPresetTest, LockedFilesCarryTheLockedFormAndReadBackPlain) {
     }
 }
 
+TEST_F(JsonPresetTest, LockPasswordBytesComeBackUnchanged) {
+    const QByteArray passwords[] = {
+        QByteArray::fromHex("FFFE31320000"), // no GB18030 text
+        QByteArray::fromHex("8031323334FF"),
+        QByteArray::fromHex("D6D031323334"), // a Chinese character and digits
+        QByteArray("Zx81Qp"),
+    };
+    {
+        ModelGuard guard(ModelLock());
+        g_nStatus[kStatusDataLocked] = 1;
+        g_strLockPassword = "xxxxxx";
+    }
+    for (const QByteArray& password : passwords) {
+        SCOPED_TRACE(password.toHex().constData());
+        const QByteArray file = Edited(false, [&](cJSON* root) {
+            cJSON* out0 = At(root, {"data", "output", "output", "0"});
+            for (int i = 0; i < kLockPasswordSize; ++i)
+                cJSON_ReplaceItemInArray(
+                    out0, kLockPasswordByte + i,
+                    cJSON_CreateNumber(static_cast<uint8_t>(password[i]) ^ kLockXor));
+        });
+        ASSERT_EQ(m_preset.ParsePreset(file), 1);
+        const CJsonTree saved = TreeOf(m_preset, Saved(false));
+        const cJSON* out0 = At(saved.get(), {"data", "output", "output", "0"});
+        QByteArray written;
+        for (int i = 0; i < kLockPasswordSize; ++i)
+            written += char(cJSON_GetArrayItem(out0, kLockPasswordByte + i)->valueint ^ kLockXor);
+        EXPECT_EQ(written.toHex(), password.toHex());
+    }
+}
+
 TEST_F(JsonPresetTest, WholeMachineRoundTrip) {
     FillPresetData(5);
     const PresetState saved = CapturePresetState(m_preset);

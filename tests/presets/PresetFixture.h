@@ -18,7 +18,7 @@ struct PresetState {
     std::vector<uint8_t> images;
     std::vector<uint8_t> blocks;
     int locked = 0;
-    QString password;
+    CDeviceText password;
     CPresetHeader header;
 
     bool operator==(const PresetState&) const = default;
