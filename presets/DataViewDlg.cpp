@@ -17,6 +17,7 @@ constexpr TextPair kCaption{u"参数值显示", u"Report"};
 constexpr TextPair kPrintCaption{u"打印", u"Print"};
 constexpr TextPair kExportCaption{u"导出Excel", u"Export Excel"};
 constexpr TextPair kArgs{u"参数", u"Args"};
+constexpr TextPair kPrintFailed{u"打印错误!", u"Print error!"};
 
 constexpr char kPrintHeader[] = "This is the report of the file\r\nMultiline!\r\n";
 constexpr char kPrintFooter[] = "Just a huar for the footers\r\neventually multiline too ..";
@@ -197,5 +198,10 @@ void CDataViewDlg::OnPrint() {
     job.SetHeaderText(QString::fromLatin1(kPrintHeader));
     job.SetFooterText(QString::fromLatin1(kPrintFooter));
     job.SetPageFormat(QString::fromLatin1(kPageFormat));
-    job.Print();
+    if (!job.Print() && job.Failed()) SayFailure(kPrintFailed);
+}
+
+void CDataViewDlg::SayFailure(const TextPair& text) {
+    AfxMessageBox(text.Text(), MB_OK,
+                  g_nLanguage.load() == 1 ? kCaptionPromptChinese : kCaptionPromptEnglish);
 }

@@ -15,6 +15,7 @@ class CKTV_OutData;
 class CMIC_InData;
 class CMusic_InData;
 class QPushButton;
+struct TextPair;
 
 // The table of the parameter table dialog: a report list with grid lines that hands its header
 // notifications to the dialog.
@@ -57,11 +58,11 @@ public:
 
     // Columns, rows and value texts into the table.
     void FillTable();
-    // Button 1366: the table on paper, through the print dialog.
+    // Button 1366: the table on paper, through the print dialog; a failed job says so in a box.
     void OnPrint();
     // Command 1368: ends the dialog with IDOK.
     void OnOK() { EndDialog(IDOK); }
-    // Button 1369: the table into a workbook the user names.
+    // Button 1369: the table into a workbook the user names; a failed export says so in a box.
     void OnExportExcel();
     // The table header's notifications: the start of a column-border drag is refused.
     bool OnNotify(int code, LRESULT* result);
@@ -82,6 +83,8 @@ protected:
     bool OnInitDialog() override;
 
 private:
+    // The box of a failed print or export, in the current language.
+    static void SayFailure(const TextPair& text);
     void SetLanguageTexts();
     void SetItem(int row, int col, const QString& text);
     void FillBand(int col, int band, const CFilter* filter, bool shelfSlope);

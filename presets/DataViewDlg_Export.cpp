@@ -1,21 +1,21 @@
 // Export Excel: the table as an .xlsx workbook, written beside the chosen file and put in its
-// place only when the whole workbook was written.
+// place only when the whole workbook was written; a failure says so in a box.
 
 #include "DataViewDlg.h"
 
 #include "FileDialogST.h"
+#include "ReplacingFile.h"
 #include "Texts.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
-#include <cstdio>
 #include <xlsxwriter.h>
 
 namespace {
 
 constexpr TextPair kExportTitle{u"导出", u"Load"};
+constexpr TextPair kExportFailed{u"导出Excel文件错误!", u"Export Excel file error!"};
 constexpr char kExportFilter[] = "Excel(*.xlsx)|*.xlsx||";
 constexpr char kExportExt[] = "xlsx";
 constexpr char kExportName[] = "MusicFile/RUNEK";
@@ -57,7 +57,7 @@ void CDataViewDlg::OnExportExcel() {
     if (m_list->GetItemCount() == 0) return;
     QString path;
     if (!ChooseExportFile(path)) return;
-    ExportListToExcel(path, QString::fromLatin1(kSheetName));
+    if (!ExportListToExcel(path, QString::fromLatin1(kSheetName))) SayFailure(kExportFailed);
 }
 
 bool CDataViewDlg::ChooseExportFile(QString& path) const {
@@ -84,13 +84,9 @@ void CDataViewDlg::CreateFolders(const QString& path) {
 
 bool CDataViewDlg::ExportListToExcel(const QString& path, const QString& sheetName) const {
     if (m_list->GetItemCount() == 0) return false;
-    // The new workbook goes beside the old file first.
-    QTemporaryFile temp(path + QStringLiteral(".XXXXXX"));
-    if (!temp.open()) return false;
-    temp.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    temp.close();
-
-    Workbook book(temp.fileName());
+    CReplacingFile file(path);
+    if (!file.IsOpen()) return false;
+    Workbook book(file.TempPath());
     lxw_worksheet* sheet =
         book.get() ? workbook_add_worksheet(book.get(), sheetName.toUtf8().constData()) : nullptr;
     if (sheet == nullptr) return false;
@@ -101,8 +97,5 @@ bool CDataViewDlg::ExportListToExcel(const QString& path, const QString& sheetNa
     for (int row = 0; row < m_list->GetItemCount(); ++row)
         for (int col = 0; col < columns; ++col)
             written &= WriteText(sheet, row + 1, col, m_list->GetItemText(row, col));
-    if (!book.Close() || !written) return false;
-    // Replaces the old file in one step.
-    return std::rename(QFile::encodeName(temp.fileName()).constData(),
-                       QFile::encodeName(path).constData()) == 0;
+    return book.Close() && written && file.Commit();
 }

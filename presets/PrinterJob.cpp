@@ -2,10 +2,10 @@
 
 #include "FileDialogST.h"
 #include "ModalSeam.h"
+#include "ReplacingFile.h"
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QFile>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -91,12 +91,29 @@ void CPrinterJob::ResetDrawRect(QPainter& painter, CPrintInfo& info) const {
 }
 
 bool CPrinterJob::Print() {
+    m_bFailed = false;
     CPrintInfo info;
     if (!OnPreparePrinting(&info, false)) return false;
     // Printing to a file: Qt's printer writes PDF files.
-    if (m_printer->outputFormat() == QPrinter::PdfFormat && !ChooseOutputFile()) return false;
+    const bool toFile = m_printer->outputFormat() == QPrinter::PdfFormat;
+    if (toFile && !ChooseOutputFile()) return false;
     m_printer->setDocName(m_strTitle);
+    if (!toFile) {
+        m_bFailed = !PrintDocument(info);
+        return !m_bFailed;
+    }
+    const QString path = m_printer->outputFileName();
+    CReplacingFile output(path);
+    m_bFailed = true;
+    if (output.IsOpen()) {
+        m_printer->setOutputFileName(output.TempPath());
+        m_bFailed = !PrintDocument(info) || !output.Commit();
+        m_printer->setOutputFileName(path);
+    }
+    return !m_bFailed;
+}
 
+bool CPrinterJob::PrintDocument(CPrintInfo& info) {
     QPainter painter;
     if (!painter.begin(m_printer.get())) {
         OnEndPrinting(&painter, &info);
@@ -109,8 +126,6 @@ bool CPrinterJob::Print() {
     const bool printed = !noPages && PrintPages(painter, info);
     if (!printed) m_printer->abort();
     if (painter.isActive()) painter.end();
-    if (noPages && !m_printer->outputFileName().isEmpty())
-        QFile::remove(m_printer->outputFileName());
     OnEndPrinting(&painter, &info);
     return printed;
 }

@@ -22,8 +22,13 @@ public:
     CPrinterJob& operator=(const CPrinterJob&) = delete;
 
     // Runs the whole job: preparation and print dialog, the output file when printing to a file,
-    // the document and its pages. True when the document was printed to its end.
+    // the document and its pages. True when the document was printed to its end. A file printed
+    // to is written beside the chosen one and put in its place only then, so that an existing
+    // file survives a failed, refused or aborted job.
     virtual bool Print();
+    // The last Print ended in an error (the output could not be made, no page fitted, a page
+    // failed or the job was aborted), not by a cancelled dialog or a list with nothing to print.
+    bool Failed() const { return m_bFailed; }
     virtual void OnPrint(QPainter* /*pDC*/, CPrintInfo* /*pInfo*/) {}
     virtual void OnEndPrinting(QPainter* /*pDC*/, CPrintInfo* /*pInfo*/) {}
     virtual void OnBeginPrinting(QPainter* /*pDC*/, CPrintInfo* /*pInfo*/) {}
@@ -48,7 +53,11 @@ private:
     bool PrintPages(QPainter& painter, CPrintInfo& info);
     void ResetDrawRect(QPainter& painter, CPrintInfo& info) const;
 
+    // The document from the painter's start to its end; false when it could not be printed.
+    bool PrintDocument(CPrintInfo& info);
+
     std::unique_ptr<QPrinter> m_printer;
+    bool m_bFailed = false;
 };
 
 // Between pages: handles the events that wait; false when the program was asked to end meanwhile.

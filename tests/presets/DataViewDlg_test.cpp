@@ -290,6 +290,7 @@ TEST_F(DataViewTest, ExportWritesTheTableAsAWorkbook) {
     {
         ScopedModalAnswerer answer(SaveAs(path));
         QTest::mouseClick(dlg->GetDlgItem(CDataViewDlg::IDC_EXPORT), Qt::LeftButton);
+        EXPECT_EQ(answer.MessageBoxCount(), 1);
     }
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);
@@ -304,6 +305,50 @@ TEST_F(DataViewTest, ExportWritesTheTableAsAWorkbook) {
     CDataViewDlg::CreateFolders(m_dir.filePath("x/y/RUNEK.xlsx"));
     EXPECT_TRUE(QFileInfo(m_dir.filePath("x/y")).isDir());
     EXPECT_FALSE(QFileInfo::exists(m_dir.filePath("x/y/RUNEK.xlsx")));
+}
+
+TEST_F(DataViewTest, AFailedPrintOrExportSaysSoInABox) {
+    // Paths in a folder that cannot be made: its parent is a file, which stays as it was.
+    const QString blocker = m_dir.filePath("blocker");
+    {
+        QFile file(blocker);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("kept");
+    }
+    const struct {
+        int button;
+        QString path;
+        const char* chinese;
+        const char* english;
+    } actions[] = {
+        {CDataViewDlg::IDC_PRINT, blocker + "/table.pdf", "打印错误!", "Print error!"},
+        {CDataViewDlg::IDC_EXPORT, blocker + "/RUNEK.xlsx", "导出Excel文件错误!",
+         "Export Excel file error!"},
+    };
+    for (const int language : {0, 1}) {
+        g_nLanguage = language;
+        auto dlg = Make();
+        for (const auto& action : actions) {
+            SCOPED_TRACE(action.english);
+            const ModalAnswerer print = PdfAnswerer(action.path);
+            const ModalAnswerer save = SaveAs(action.path);
+            std::vector<ModalRequest> boxes;
+            ScopedModalAnswerer answer([&](const ModalRequest& request) {
+                if (request.IsMessageBox()) {
+                    boxes.push_back(request);
+                    return IDOK;
+                }
+                return action.button == CDataViewDlg::IDC_PRINT ? print(request) : save(request);
+            });
+            QTest::mouseClick(dlg->GetDlgItem(action.button), Qt::LeftButton);
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text, QString::fromUtf8(language ? action.chinese : action.english));
+            EXPECT_EQ(boxes[0].helpId, language ? kCaptionPromptChinese : kCaptionPromptEnglish);
+        }
+    }
+    QFile file(blocker);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "kept");
 }
 
 TEST_F(DataViewTest, ACancelledExportWritesNothing) {

@@ -65,15 +65,36 @@ void FillList(CReportList& list, int rows) {
 class ListPrintTest : public ::testing::Test {
 protected:
     // PDF files go to the build folder, named after the test.
+    static QString Test() {
+        return ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    }
     static QString Pdf(const QString& name) {
-        const QString test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         return QDir(QCoreApplication::applicationDirPath())
-            .filePath(QString("list-print-%1-%2").arg(test, name));
+            .filePath(QString("list-print-%1-%2").arg(Test(), name));
     }
     static QString FreshPdf(const QString& name) {
         QFile::remove(Pdf(name));
         return Pdf(name);
     }
+    // An older file at the PDF's place, and whether it is still there unchanged with nothing
+    // left beside it.
+    static QString OldPdf(const QString& name) {
+        QFile file(FreshPdf(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kOldFile);
+        return file.fileName();
+    }
+    static bool OldPdfKept(const QString& name) {
+        QFile file(Pdf(name));
+        return file.open(QIODevice::ReadOnly) && file.readAll() == kOldFile &&
+               Beside(name) == QStringList{QFileInfo(file).fileName()};
+    }
+    // The files whose names start with the PDF's name.
+    static QStringList Beside(const QString& name) {
+        const QFileInfo info(Pdf(name));
+        return info.dir().entryList({info.fileName() + "*"}, QDir::Files | QDir::Hidden);
+    }
+    static constexpr char kOldFile[] = "an older file\n";
 
     // Prints the list to a PDF file; the pages printed.
     std::vector<unsigned> PrintPdf(RecordingJob& job, const QString& name,
@@ -233,12 +254,13 @@ TEST_F(ListPrintTest, NothingIsPrintedWithoutRowsOrAfterACancelledDialog) {
         ScopedModalAnswerer answer(
             PdfAnswerer(FreshPdf("cancel.pdf"), QPageSize(QPageSize::A4), cancel));
         EXPECT_FALSE(job.Print());
+        EXPECT_FALSE(job.Failed());
         EXPECT_TRUE(job.pages.empty());
         EXPECT_FALSE(QFileInfo::exists(Pdf("cancel.pdf")));
     }
     // The output file dialog proposes the PDF form of the output file.
     QString title, proposed;
-    const ModalAnswerer pdf = PdfAnswerer(FreshPdf("named.pdf"));
+    const ModalAnswerer pdf = PdfAnswerer(OldPdf("named.pdf")); // replaced when printed
     ScopedModalAnswerer answer([&](const ModalRequest& request) {
         if (auto* file = qobject_cast<QFileDialog*>(request.dialog)) {
             title = file->windowTitle();
@@ -251,17 +273,38 @@ TEST_F(ListPrintTest, NothingIsPrintedWithoutRowsOrAfterACancelledDialog) {
     EXPECT_EQ(title, "Print to File");
     EXPECT_EQ(proposed, "Output.pdf");
     EXPECT_EQ(PdfPageCount(Pdf("named.pdf")), 1);
+    EXPECT_EQ(Beside("named.pdf"), QStringList{"list-print-" + Test() + "-named.pdf"});
 }
 
 TEST_F(ListPrintTest, APageTooSmallForTwoRowsIsRefusedBeforePrinting) {
     FillList(m_list, 20);
+    for (const bool existing : {false, true}) {
+        SCOPED_TRACE(existing);
+        RecordingJob job(&m_list);
+        const QString pdf = existing ? OldPdf("tiny.pdf") : FreshPdf("tiny.pdf");
+        ScopedModalAnswerer answer(
+            PdfAnswerer(pdf, QPageSize(QSizeF(40, 40), QPageSize::Millimeter)));
+        EXPECT_FALSE(job.Print());
+        EXPECT_TRUE(job.Failed());
+        EXPECT_LE(job.RowsPerPage(), 0);
+        EXPECT_TRUE(job.pages.empty());
+        if (existing)
+            EXPECT_TRUE(OldPdfKept("tiny.pdf"));
+        else
+            EXPECT_FALSE(QFileInfo::exists(pdf));
+    }
+}
+
+TEST_F(ListPrintTest, AnUnwritableOutputFileFailsTheJob) {
+    FillList(m_list, 4);
+    // A folder that cannot be made: its parent is a file.
+    const QString notAFolder = OldPdf("parent.pdf");
     RecordingJob job(&m_list);
-    ScopedModalAnswerer answer(
-        PdfAnswerer(FreshPdf("tiny.pdf"), QPageSize(QSizeF(40, 40), QPageSize::Millimeter)));
+    ScopedModalAnswerer answer(PdfAnswerer(notAFolder + "/out.pdf"));
     EXPECT_FALSE(job.Print());
-    EXPECT_LE(job.RowsPerPage(), 0);
+    EXPECT_TRUE(job.Failed());
     EXPECT_TRUE(job.pages.empty());
-    EXPECT_FALSE(QFileInfo::exists(Pdf("tiny.pdf")));
+    EXPECT_TRUE(OldPdfKept("parent.pdf"));
 }
 
 TEST_F(ListPrintTest, AQuitRequestBetweenPagesAbortsTheJob) {
@@ -274,8 +317,10 @@ TEST_F(ListPrintTest, AQuitRequestBetweenPagesAbortsTheJob) {
     qApp->installEventFilter(&eat);
     RecordingJob job(&m_list);
     job.quitOnFirstPage = true;
-    ScopedModalAnswerer answer(PdfAnswerer(FreshPdf("quit.pdf")));
+    ScopedModalAnswerer answer(PdfAnswerer(OldPdf("quit.pdf")));
     EXPECT_FALSE(job.Print());
     qApp->removeEventFilter(&eat);
+    EXPECT_TRUE(job.Failed());
     EXPECT_EQ(job.pages, (std::vector<unsigned>{1}));
+    EXPECT_TRUE(OldPdfKept("quit.pdf"));
 }
