@@ -3,17 +3,28 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
-// Replays the preset fuzzer's seed corpus, then a fixed series of mutations of the seeds' text,
-// through the fuzz harness (which aborts when a refused file changed anything). The sanitizer
-// builds run it too; the clang build runs the real fuzzer.
+// Replays the preset fuzzers' seed corpora (files as stored and their plain text), then a fixed
+// series of mutations of the seeds' text, through the fuzz harness (which aborts when a refused
+// file changed anything or a save of an accepted one does not read back the same). The sanitizer
+// builds run it too; the clang build runs the real fuzzers.
+
+namespace {
+
+std::vector<QByteArray> LoadPresetCorpus(const char* folder) {
+    std::vector<QByteArray> corpus;
+    for (const auto& bytes : LoadFuzzCorpus(folder))
+        corpus.emplace_back(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    return corpus;
+}
+
+} // namespace
 
 TEST(PresetFuzzReplay, SeedCorpusAndMutations) {
-    std::vector<QByteArray> corpus;
-    for (const auto& bytes : LoadFuzzCorpus(DSP_PRESET_CORPUS))
-        corpus.emplace_back(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
-    ASSERT_GE(corpus.size(), 7u);
+    const std::vector<QByteArray> corpus = LoadPresetCorpus(DSP_PRESET_CORPUS);
+    ASSERT_GE(corpus.size(), 10u);
     CJsonPreset preset;
     for (const auto& seed : corpus) {
         // Every seed is a file one of the readers takes.
@@ -21,6 +32,15 @@ TEST(PresetFuzzReplay, SeedCorpusAndMutations) {
         EXPECT_EQ(preset.ParsePreset(seed) + preset.ParseAllPresets(seed), 1);
         preset_fuzz::RunOnce(reinterpret_cast<const uint8_t*>(seed.constData()),
                              static_cast<size_t>(seed.size()));
+    }
+    // The plain-text seeds are the same files unscrambled.
+    std::vector<QByteArray> texts = LoadPresetCorpus(DSP_PRESET_TEXT_CORPUS);
+    ASSERT_EQ(texts.size(), corpus.size());
+    for (QByteArray& text : texts) {
+        preset_fuzz::RunOnText(reinterpret_cast<const uint8_t*>(text.constData()),
+                               static_cast<size_t>(text.size()));
+        preset.ScrambleText(text.data(), text.size());
+        EXPECT_NE(std::find(corpus.begin(), corpus.end(), text), corpus.end());
     }
 
     // Mutations of the plain text: characters replaced, dropped, inserted and slices repeated.
@@ -48,9 +68,8 @@ TEST(PresetFuzzReplay, SeedCorpusAndMutations) {
                 text.insert(at, text.mid(at, static_cast<qsizetype>(random() % 300)));
             }
         }
-        preset.ScrambleText(text.data(), text.size());
-        preset_fuzz::RunOnce(reinterpret_cast<const uint8_t*>(text.constData()),
-                             static_cast<size_t>(text.size()));
+        preset_fuzz::RunOnText(reinterpret_cast<const uint8_t*>(text.constData()),
+                               static_cast<size_t>(text.size()));
     }
     RestorePresetState(preset_fuzz::StartState());
 }
