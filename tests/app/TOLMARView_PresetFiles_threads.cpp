@@ -143,6 +143,19 @@ TEST_F(PresetFileDeviceTest, ASingleReadReachesTheDevicesWorkingDataLockedWithTh
     for (int i = 0; i < kLockPasswordSize; ++i)
         password += char(out0[kLockPasswordByte + i] ^ kLockXor);
     EXPECT_EQ(password, "Pw2468");
+    // Every output byte as the locked form of the program's plain records.
+    FileDeviceImage locked{};
+    {
+        ModelGuard guard(ModelLock());
+        std::copy_n(g_byCurImage, kImageSize, locked.begin());
+    }
+    for (int k = 0; k < kOutCount; ++k) {
+        uint8_t* record = locked.data() + kOutBase + k * kOutSize;
+        LockOutputRecord(record, k, {'P', 'w', '2', '4', '6', '8'});
+        EXPECT_TRUE(
+            std::equal(record, record + kOutSize, working.begin() + kOutBase + k * kOutSize))
+            << "output " << k;
+    }
     // The name of the file title went to the device, as the current preset, after the records.
     const auto writes = Writes();
     ASSERT_FALSE(writes.empty());
