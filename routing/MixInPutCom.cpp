@@ -115,6 +115,15 @@ bool IsEdit(const QWidget* widget) {
     return widget && widget->inherits("QLineEdit");
 }
 
+// The part of the panel that its parents leave in sight, in the panel's coordinates: the panel's
+// own rectangle cut by every window it lies in.
+QRect SightOfPanel(const QWidget& panel) {
+    QRect sight = panel.rect();
+    for (const QWidget* w = panel.parentWidget(); w; w = w->parentWidget())
+        sight &= QRect(panel.mapFrom(w, QPoint(0, 0)), w->size());
+    return sight;
+}
+
 } // namespace
 
 CMixInPutCom::CMixInPutCom(QWidget* parent) : CPanelDialog(MixerTemplate(), parent) {
@@ -256,8 +265,9 @@ void CMixInPutCom::OnRepaintStrip() {
 
 // --- Keys -----------------------------------------------------------------------------------
 
-// Enter and the arrows go on to the focused control after the move is posted; Tab never runs
-// the dialog's own tab order; Esc gives the panel the focus, so an edit commits its text.
+// Enter and the arrows go on to the focused control after the move is posted; Tab (with Shift
+// or without) never runs the dialog's own tab order; Esc gives the panel the focus, so an edit
+// commits its text.
 bool CMixInPutCom::PreTranslateKey(QWidget* focus, int key) {
     const auto id = WPARAM(IsEdit(focus) ? ::GetDlgCtrlID(focus) : 0);
     switch (key) {
@@ -267,6 +277,7 @@ bool CMixInPutCom::PreTranslateKey(QWidget* focus, int key) {
         if (id != 0) ::PostMessage(this, kMsgNavigate, id, kForward);
         return false;
     case Qt::Key_Tab:
+    case Qt::Key_Backtab:
         if (id != 0) ::PostMessage(this, kMsgNavigate, id, kForward);
         return true;
     case Qt::Key_Left:
@@ -293,19 +304,27 @@ void CMixInPutCom::FocusPreviousLevel(int id) {
     FocusLevel(id, -1);
 }
 
-// The level edits form one cycle, rows 0 to 15 and back to row 0. A hidden edit cannot take
-// the focus (nor show what is typed into it): the move goes on to the next edit shown.
+// The level edits form one cycle, rows 0 to 15 and back to row 0. A level typed where nobody
+// sees it would be applied unseen: the move passes over every edit that is hidden or lies
+// outside the part of the panel in sight (with ten Hi-Level inputs Hi.Level 7..10 lie below the
+// page area) and goes on to the next edit the user can see.
 void CMixInPutCom::FocusLevel(int id, int step) {
     int k = 0;
     while (k < kRows && kRowIds[size_t(k)].edit != id)
         ++k;
     if (k == kRows) return;
+    const QRect sight = SightOfPanel(*this);
     for (int n = 1; n < kRows; ++n) {
         CNumEdit& next = m_editLevel[size_t((k + step * n + kRows) % kRows)];
-        if (next.isHidden()) continue;
+        if (next.isHidden() || !sight.contains(next.geometry())) continue;
         next.setFocus(Qt::TabFocusReason);
         return;
     }
+}
+
+// The toolkit's own tab order is never used: it would reach the controls of rows out of sight.
+bool CMixInPutCom::focusNextPrevChild(bool) {
+    return true;
 }
 
 // --- Messages -------------------------------------------------------------------------------

@@ -131,6 +131,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void SetupRow(int k);
@@ -144,6 +145,7 @@ private:
     void Announce(int k, int v);
     void SetMark(int k, bool on);
     void ShowRowForm(int k, char form);
+    void ShowAsEditable(int k);
     // Shows row k at level v as a refresh does (everything but the spin and the question).
     void ShowRow(int k, int v);
     // The key rules of the panel, before the focused control sees a key; true: taken here.

@@ -249,6 +249,15 @@ void CMixInPutCom::ShowRowForm(int k, char form) {
     m_btnOnMark[i].ShowWindow(display ? kShow : kHide);
     m_labelLevel[i].setVisible(display);
     m_sliderShow[i].setVisible(display);
+    if (display) ShowAsEditable(k);
+}
+
+// A typed level and the row's switch leave the value label, the display slider and the mark
+// where they were: a row turning display-only shows the level its editable form holds.
+void CMixInPutCom::ShowAsEditable(int k) {
+    CopyText(k);
+    m_sliderShow[size_t(k)].SetPosByMode(m_sliderLevel[size_t(k)].GetPosByMode());
+    SetMark(k, m_btnOn[size_t(k)].GetCheck() != 0);
 }
 
 void CMixInPutCom::ShowLayout(int source) {

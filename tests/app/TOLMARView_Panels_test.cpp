@@ -19,7 +19,9 @@
 #include "ViewFixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QTest>
 
 namespace {
 
@@ -279,6 +281,80 @@ TEST_F(PanelViewTest, PanelToggleAndTheLockPicture) {
         EXPECT_FALSE(View().Mixer().isVisibleTo(&View()));
         EXPECT_FALSE(View().OutputPage().isVisibleTo(&View()));
     }
+}
+
+// The mixer as the program shows it, in the page area (607 pixels high): with ten Hi-Level inputs
+// Hi.Level 7..10 lie below it. No key of the panel focuses a control out of sight, so no level
+// is typed where nobody sees it.
+TEST_F(PanelViewTest, TheMixersKeysNeverFocusARowOutOfSight) {
+    View().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&View()));
+    Command(CTOLMARView::kCmdPanelToggle);
+    CMixInPutCom& mixer = View().Mixer();
+    ASSERT_TRUE(mixer.isVisible());
+    const QWidget& area = View().PageContainer();
+    const auto inSight = [&area](const QWidget* w) {
+        return area.isAncestorOf(w) &&
+               area.rect().contains(QRect(w->mapTo(&area, QPoint(0, 0)), w->size()));
+    };
+    ASSERT_EQ(g_nProductVariant.load(), 2);
+    for (int k = 6; k <= 9; ++k)
+        ASSERT_FALSE(inSight(&mixer.LevelEdit(k))) << "row " << k;
+    struct Case {
+        int entry; // in the source list
+        std::vector<int> cycle;
+    };
+    const Case cases[] = {{3, {0, 1, 2, 3, 4, 5}}, {2, {10, 11}}}; // Hi.Level, AUX
+    for (const Case& c : cases) {
+        PickSource(c.entry);
+        const int n = int(c.cycle.size());
+        for (const Qt::Key key :
+             {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Right, Qt::Key_Return, Qt::Key_Left}) {
+            const int step = key == Qt::Key_Left ? n - 1 : 1;
+            mixer.LevelEdit(c.cycle[0]).setFocus();
+            for (int press = 1; press <= n + 1; ++press) {
+                SCOPED_TRACE(testing::Message()
+                             << "entry " << c.entry << " key " << key << " press " << press);
+                QWidget* from = QApplication::focusWidget();
+                ASSERT_NE(from, nullptr);
+                QTest::keyClick(from, key);
+                QCoreApplication::processEvents();
+                QWidget* focus = QApplication::focusWidget();
+                ASSERT_TRUE(focus && inSight(focus));
+                EXPECT_EQ(focus, &mixer.LevelEdit(c.cycle[size_t(press * step % n)]));
+            }
+        }
+        // Esc gives the panel the focus; Tab there moves nothing.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+            QTest::keyClick(&mixer, key);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(QApplication::focusWidget(), &mixer) << key;
+        }
+    }
+}
+
+// Seen: 25 typed into Hi.Level 5, then the source AUX: the row, display-only now, read its old
+// level while its display slider stood at 25.
+TEST_F(PanelViewTest, ALevelTypedBeforeTheSourceChangesShowsOnItsDisplayOnlyRow) {
+    View().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&View()));
+    Command(CTOLMARView::kCmdPanelToggle);
+    PickSource(3); // Hi.Level
+    CMixInPutCom& mixer = View().Mixer();
+    CNumEdit& edit = mixer.LevelEdit(4);
+    edit.setFocus();
+    edit.selectAll();
+    QTest::keyClicks(&edit, "25");
+    QTest::keyClick(&edit, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Out(0).GetMixA(4), 25);
+    PickSource(2); // AUX
+    ASSERT_TRUE(edit.isHidden());
+    ASSERT_TRUE(mixer.LevelLabel(4).isVisible());
+    EXPECT_EQ(mixer.LevelLabel(4).text(), "25");
+    EXPECT_EQ(mixer.ShowSlider(4).GetPos(), 25);
+    EXPECT_EQ(mixer.OnOffMark(4).CurrentFaceId(), CMixInPutCom::kMarkOn);
 }
 
 namespace {

@@ -328,6 +328,37 @@ TEST_F(MixerTest, ARowSwitchTurnsTheLevelOffAndBack) {
     EXPECT_EQ(ImageByte(0, 4), 0) << "the image is not written";
 }
 
+// A typed level and a row's switch leave the value label, the display slider and the mark
+// behind; once the source makes the row display-only it shows the level the row holds.
+TEST_F(MixerTest, ARowTurningDisplayOnlyShowsTheLevelItHolds) {
+    owner.show();
+    owner.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+    mixer->ShowLayout(1); // Hi.Level: rows 0..9 editable
+    SetLevel(0, 5, 64);
+    ASSERT_TRUE(mixer->UpdateFromData());
+    mixer->LevelEdit(4).setFocus();
+    mixer->LevelEdit(4).selectAll();
+    QTest::keyClicks(&mixer->LevelEdit(4), "25");
+    mixer->setFocus();
+    mixer->OnOffButton(5).click(); // off
+    TakeLevelMessages();
+    ASSERT_EQ(Level(0, 4), 25);
+    ASSERT_EQ(Level(0, 5), 0);
+    ASSERT_EQ(mixer->LevelLabel(4).text(), "100") << "the label lags behind a typed level";
+
+    mixer->ShowLayout(3);                                           // AUX: rows 0..9 display-only
+    const std::pair<int, int> rows[] = {{4, 25}, {5, 0}, {6, 100}}; // row, level
+    for (const auto& [row, level] : rows) {
+        SCOPED_TRACE(testing::Message() << "row " << row);
+        ASSERT_EQ(FormOf(*mixer, row), 'D');
+        EXPECT_EQ(mixer->LevelLabel(row).text(), QString::number(level));
+        EXPECT_EQ(mixer->ShowSlider(row).GetPos(), level);
+        EXPECT_EQ(mixer->OnOffMark(row).CurrentFaceId(),
+                  level != 0 ? CMixInPutCom::kMarkOn : CMixInPutCom::kMarkOff);
+    }
+}
+
 // --- Levels out of range --------------------------------------------------------------------
 
 TEST_F(MixerTest, ARefreshWithLevelsAboveTheRangeAsksOnce) {
@@ -415,6 +446,27 @@ TEST_F(MixerTest, KeysMoveAroundTheCycleOfLevelEdits) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
     QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), &mixer->LevelEdit(0));
+    // A row that lies outside the part of the panel its window shows is passed over like a hidden
+    // one: here the window ends above Hi.Level 7..10 (rows 6..9).
+    mixer->ShowLayout(1);
+    owner.resize(1300, 700);
+    ASSERT_LT(owner.height(), mixer->LevelEdit(6).geometry().bottom());
+    ASSERT_GT(owner.height(), mixer->LevelEdit(5).geometry().bottom());
+    const std::pair<int, Qt::Key> clipped[] = {
+        {5, Qt::Key_Right}, {5, Qt::Key_Tab}, {5, Qt::Key_Backtab}, {0, Qt::Key_Left}};
+    for (const auto& [row, key] : clipped) {
+        mixer->LevelEdit(row).setFocus();
+        QTest::keyClick(QApplication::focusWidget(), key);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), &mixer->LevelEdit(5 - row)) << row << " " << key;
+    }
+    // The toolkit's own tab order never runs: Tab on the panel itself moves nothing.
+    mixer->setFocus();
+    for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        QTest::keyClick(mixer, key);
+        EXPECT_EQ(QApplication::focusWidget(), mixer) << key;
+    }
+    owner.resize(1300, 900);
     // An id that is not a level edit moves nothing; 1725 moves on.
     mixer->LevelEdit(2).setFocus();
     mixer->OnNavigate(2837, 39);
