@@ -180,8 +180,8 @@ public:
     static constexpr UINT kMsgLinkGroups = 1326; // from the link-group dialog: (output, 0 or 1)
     static constexpr UINT kMsgCopyEq = 1229;     // (from, to)
     static constexpr UINT kMsgShowPage2 = 1325;  // to the view, from the hidden button 5689
-    // The confirmed link words become the link table; output a's EQ goes to its group, muted
-    // around the copy, and the group's strips follow a.
+    // The confirmed link words become the link table (as the ids LinkIdOfMask gives them);
+    // output a's EQ goes to its group, muted around the copy, and the group's strips follow a.
     void OnLinkGroupsChanged(int a);
     // With live sending on: every output of a's link word is muted (mute 1, its on/off byte kept)
     // or given its kept on/off byte back (mute 0), its general unit queued.

@@ -44,7 +44,7 @@ bool COutputDlg::DispatchLinkMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 void COutputDlg::OnLinkGroupsChanged(int a) {
     if (a < 0 || a >= kLinkOutputs) return;
     for (int i = 0; i < kLinkOutputs; ++i)
-        OutputLinkTable.group[i] = StripLinkMask(i);
+        OutputLinkTable.group[i] = LinkIdOfMask(i, StripLinkMask(i));
     const int word = StripLinkMask(a);
     std::lock_guard<std::recursive_mutex> lock(SendLock());
     MuteMaskedOutputs(a, 1);

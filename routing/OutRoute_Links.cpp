@@ -43,7 +43,7 @@ void COutRoute_Dlg::OnJoinLinkGroup() {
 
 void COutRoute_Dlg::ApplyLinkMask(CRouteLinkOwner& links, int i, int mask) {
     links.SetStripLinkMask(i, mask);
-    OutputLinkTable.group[i] = mask;
+    OutputLinkTable.group[i] = LinkIdOfMask(i, mask);
     links.SyncLinkedRoutePanels(i, mask);
 }
 

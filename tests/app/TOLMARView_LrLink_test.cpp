@@ -302,7 +302,10 @@ TEST_F(LrLinkTest, ConfirmedGroupsAreMutedAroundTheCopyAndRestored) {
     EXPECT_EQ(Out(5).GetBand(2)->GetGain(), -2.0); // a word of its own bit only
     EXPECT_EQ(Out(5).GetOn(), 1);
     EXPECT_EQ(g_nLinkMode.load(), 1);
-    EXPECT_EQ(OutputLinkTable.group[2].load(), 0b1110);
+    // One kind of id in the table: outputs 2..4 share their lowest member's index, every other
+    // output keeps its own.
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(OutputLinkTable.group[i].load(), i >= 1 && i <= 3 ? 1 : i) << i;
 }
 
 TEST_F(LrLinkTest, DialogsAndLinkedStripsInBothLanguages) {

@@ -6,6 +6,7 @@
 #include "ChangeGroupNum.h"
 #include "GrabFile.h"
 #include "JoDeSet_Dlg.h"
+#include "KTV_Data.h"
 #include "LinkState.h"
 #include "LinkTable.h"
 #include "ModalSeam.h"
@@ -198,8 +199,10 @@ TEST_F(JointDebugTest, JoinModeListsTheGroupsAndResets) {
     EXPECT_EQ(m_owner.Of(1326)[0].lParam, 1);
 }
 
-// An owner window of twelve strips, as the view is.
+// An owner window of twelve strips, as the view is, over the link table as a load leaves it
+// (the parameter set's own initialisation: every output its own index).
 struct LinkStripOwner : WindowRecorder, CRouteLinkOwner {
+    CKTV_Data data;
     std::array<COutRoute_Dlg, 12> strips;
     std::vector<std::pair<int, int>> synced;
     LinkStripOwner() {
@@ -210,8 +213,8 @@ struct LinkStripOwner : WindowRecorder, CRouteLinkOwner {
             strips[size_t(i)].SetOwner(this);
             strips[size_t(i)].SetLinkMask(1 << i);
             strips[size_t(i)].SetSelectCheck(1);
-            OutputLinkTable.group[i] = 1 << i;
         }
+        data.InitLinkTable();
     }
     int StripLinkMask(int o) const override { return strips[size_t(o)].LinkMask(); }
     void SetStripLinkMask(int o, int m) override { strips[size_t(o)].SetLinkMask(m); }
@@ -222,18 +225,34 @@ struct LinkStripOwner : WindowRecorder, CRouteLinkOwner {
     }
 };
 
+// For each output the lowest output that the link table links it with (itself when alone).
+std::vector<int> LinkedWith() {
+    std::vector<int> first;
+    for (int i = 0; i < 12; ++i) {
+        int j = 0;
+        while (OutputLinkTable.group[j].load() != OutputLinkTable.group[i].load())
+            ++j;
+        first.push_back(j);
+    }
+    return first;
+}
+
 TEST(LinkGroupCommands, LeaveAndDissolveRewriteMasksIdsAndChecks) {
     InstallArtwork();
     CurrentOutput = 0;
+    const std::vector<int> alone{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
     LinkStripOwner owner;
     for (int i : {0, 2, 5})
         owner.strips[size_t(i)].SetLinkMask(0b100101);
     owner.Command(2, COutRoute_Dlg::ID_LEAVE_LINK_GROUP);
     const int expected[] = {0b100001, 0b10, 0b100, 0b1000, 0b10000, 0b100001};
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 6; ++i)
         EXPECT_EQ(owner.strips[size_t(i)].LinkMask(), expected[i]) << i;
-        EXPECT_EQ(OutputLinkTable.group[i].load(), expected[i]) << i;
-    }
+    // Outputs 1 and 6 stay linked; output 3, which left, is linked with nobody (a mask for its
+    // id, 4, would link it with output 5).
+    std::vector<int> linked = alone;
+    linked[5] = 0;
+    EXPECT_EQ(LinkedWith(), linked);
     EXPECT_EQ(owner.synced,
               (std::vector<std::pair<int, int>>{{0, 0b100001}, {2, 0b100}, {5, 0b100001}}));
     // Not the current output: only the leaver's own button goes unchecked.
@@ -242,13 +261,27 @@ TEST(LinkGroupCommands, LeaveAndDissolveRewriteMasksIdsAndChecks) {
 
     owner.synced.clear();
     owner.Command(5, COutRoute_Dlg::ID_DISSOLVE_LINK_GROUP);
-    for (int i : {0, 5}) {
+    for (int i : {0, 5})
         EXPECT_EQ(owner.strips[size_t(i)].LinkMask(), 1 << i);
-        EXPECT_EQ(OutputLinkTable.group[i].load(), 1 << i);
-    }
+    EXPECT_EQ(LinkedWith(), alone);
     EXPECT_EQ(owner.synced, (std::vector<std::pair<int, int>>{{0, 1}, {5, 0b100000}}));
     EXPECT_EQ(owner.strips[0].GetSelectCheck(), 1); // the current output keeps its check
     EXPECT_EQ(owner.strips[5].GetSelectCheck(), 0);
+
+    // From a fresh load, outputs 1 and 2 dissolved: each alone again, output 2 not linked with
+    // output 3.
+    owner.data.InitLinkTable();
+    for (int i : {0, 1})
+        owner.strips[size_t(i)].SetLinkMask(0b11);
+    owner.Command(0, COutRoute_Dlg::ID_DISSOLVE_LINK_GROUP);
+    EXPECT_EQ(LinkedWith(), alone);
+    EXPECT_EQ(IsOutputLinked(1), 0);
+    // A numbered group of the link buttons beside them stays its own.
+    OutputLinkTable.group[3] = OutputLinkTable.group[7] = LinkGroupId(1);
+    owner.Command(1, COutRoute_Dlg::ID_LEAVE_LINK_GROUP);
+    linked = alone;
+    linked[7] = 3;
+    EXPECT_EQ(LinkedWith(), linked);
 
     // The strips of outputs 9..12 do nothing.
     owner.strips[9].SetLinkMask(0b11000000000);
