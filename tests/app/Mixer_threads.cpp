@@ -1,6 +1,6 @@
-// The mixer in the main view: its pictures in both languages, the refresh that ends the view's
-// full refresh after a Yes (command 98 reaches the device) and a default mix that reaches the
-// device through the send loop.
+// The mixer in the main view: its pictures in both languages, the markers' hooks that the view
+// calls, the refresh that ends the view's full refresh after a Yes (command 98 reaches the
+// device) and a default mix that reaches the device through the send loop.
 
 #include "ViewLinkFixture.h"
 
@@ -27,6 +27,7 @@ protected:
     void TearDown() override {
         g_nProductVariant = 2;
         g_nLanguage = 0;
+        CurrentOutput = 0;
         ViewLinkTest::TearDown();
     }
     CKTV_OutData& Out(int o) { return *view->GetData()->GetOutData(o); }
@@ -76,16 +77,33 @@ TEST_F(ViewMixerTest, PicturesOfTheMixerInBothLanguages) {
         const bool hidden = c.configuration == 0;
         EXPECT_EQ(image.pixelColor(aux6.center()) == ground.pixelColor(aux6.center()), hidden)
             << c.file;
-        // The markers' hooks change nothing visible, and no marker window exists.
-        mixer->ApplyLanguageToMarkers();
-        for (int i = 0; i < CMixInPutCom::kMarkers; ++i) {
-            mixer->Marker(i).OnChannelLeave();
-            mixer->Marker(i).OnChannelEnter();
-        }
-        EXPECT_EQ(mixer->grab().toImage(), image);
+        // No marker window exists.
         for (QWidget* window : QApplication::topLevelWidgets())
             EXPECT_FALSE(dynamic_cast<CRouteMixCom*>(window) && window->isVisible());
     }
+}
+
+// A strip's output selection calls every marker's leave hook while the old output is current and
+// its enter hook once the new one is; a language switch calls every language hook.
+TEST_F(ViewMixerTest, TheViewsOutputSelectionAndLanguageSwitchCallTheMarkersHooks) {
+    std::vector<CRouteMixCom::HookCalls> before;
+    for (int i = 0; i < CMixInPutCom::kMarkers; ++i)
+        before.push_back(mixer->Marker(i).Calls());
+    ::PostMessage(view.get(), CTOLMARView::kMsgSelectOutput, 3, 0);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(CurrentOutput.load(), 3);
+    for (int i = 0; i < CMixInPutCom::kMarkers; ++i) {
+        const CRouteMixCom::HookCalls& calls = mixer->Marker(i).Calls();
+        EXPECT_EQ(calls.leave, before[size_t(i)].leave + 1) << i;
+        EXPECT_EQ(calls.enter, before[size_t(i)].enter + 1) << i;
+        EXPECT_EQ(calls.outputAtLeave, 0) << i;
+        EXPECT_EQ(calls.outputAtEnter, 3) << i;
+        EXPECT_EQ(calls.language, before[size_t(i)].language) << i;
+    }
+    view->SwitchLanguage(1); // to Chinese and back
+    view->SwitchLanguage(1);
+    for (int i = 0; i < CMixInPutCom::kMarkers; ++i)
+        EXPECT_EQ(mixer->Marker(i).Calls().language, before[size_t(i)].language + 2) << i;
 }
 
 TEST_F(ViewMixerTest, AYesToTheLevelQuestionSendsCommand98AndEndsTheFullRefresh) {

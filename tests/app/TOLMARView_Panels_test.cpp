@@ -98,11 +98,24 @@ TEST_F(PanelViewTest, StripChannelButtonSelectsAnOutputAndItsGroup) {
     Post(CTOLMARView::kMsgStripPolarity, 7, 1 - polarity);
     EXPECT_EQ(Out(7).GetOn(), 0);
     EXPECT_EQ(Out(7).GetPolarity(), 1 - polarity);
-    // 9055: the mixer's input marks on the strips; inputs outside 1..16 are ignored.
+    // 9055: the mixer's input marks on the strips; outputs outside 0..11 and inputs outside 1..16
+    // change no mark.
+    const auto marks = [this] {
+        std::vector<int> all;
+        for (int o = 0; o < CTOLMARView::kOutputs; ++o)
+            for (int k = 1; k <= 16; ++k)
+                all.push_back(View().Strip(o).InputRouted(k));
+        return all;
+    };
     Post(CMixInPutCom::kMsgMixerLevel, PackMixChange({2, 16}), 1);
-    Post(CMixInPutCom::kMsgMixerLevel, PackMixChange({2, 17}), 1);
-    Post(CMixInPutCom::kMsgMixerLevel, PackMixChange({2, 0}), 1);
     EXPECT_EQ(View().Strip(2).InputRouted(16), 1);
+    Post(CMixInPutCom::kMsgMixerLevel, PackMixChange({2, 16}), 0);
+    const std::vector<int> before = marks();
+    const MixChange outside[] = {{2, 17}, {2, 0}, {12, 1}, {-1, 16}};
+    for (const MixChange& change : outside)
+        for (const LPARAM level : {0, 1})
+            Post(CMixInPutCom::kMsgMixerLevel, PackMixChange(change), level);
+    EXPECT_EQ(marks(), before);
 }
 
 TEST_F(PanelViewTest, LinkedGainKeepsTheGroupsDifferences) {

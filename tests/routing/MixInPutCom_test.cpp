@@ -181,8 +181,13 @@ TEST_F(MixerTest, TheLevelControlsApplyALevelEverywhereAndAnnounceIt) {
     owner.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
     CurrentOutput = 2;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+    // Every case with auto-send off, then on.
+    const size_t count = std::size(cases);
+    for (size_t run = 0; run < 2 * count; ++run) {
+        const int autoSend = int(run / count);
+        const Case& c = cases[run % count];
+        SCOPED_TRACE(testing::Message() << c.what << (autoSend ? ", auto-send on" : ""));
+        g_bAutoSend = 0;
         SetLevels(2, 0);
         SetLevel(2, c.row, c.start);
         ASSERT_TRUE(mixer->UpdateFromData());
@@ -191,6 +196,7 @@ TEST_F(MixerTest, TheLevelControlsApplyALevelEverywhereAndAnnounceIt) {
         g_byCurImage[kOutBase + kOutSize * 2 + 264 + c.row] = 0xEE;
         mixer->setFocus();
         TakeLevelMessages();
+        g_bAutoSend = autoSend;
         const QString oldLabel = mixer->LevelLabel(c.row).text();
         const int sliderId = CMixInPutCom::kRowIds[size_t(c.row)].slider;
         switch (c.control) {
@@ -233,15 +239,15 @@ TEST_F(MixerTest, TheLevelControlsApplyALevelEverywhereAndAnnounceIt) {
                   shown != 0 ? CMixInPutCom::kMarkOn : CMixInPutCom::kMarkOff);
         EXPECT_EQ(mixer->LevelLabel(c.row).text(),
                   c.labelCopied ? QString::number(c.level) : oldLabel);
-        const bool changed = c.level != c.start;
-        EXPECT_EQ(bool(Out(2).IsMixADirty() || Out(2).IsMixBDirty()), false)
-            << "auto-send off: nothing marked";
+        // Only a level that differs marks its mix unit, and only while auto-send is on.
+        const bool marked = autoSend == 1 && c.level != c.start;
+        EXPECT_EQ(bool(Out(2).IsMixADirty()), marked && c.row < 8);
+        EXPECT_EQ(bool(Out(2).IsMixBDirty()), marked && c.row >= 8);
         ASSERT_EQ(seen.size(), 1u) << "one 9055 per change";
         const MixChange change = UnpackMixChange(seen[0].wParam);
         EXPECT_EQ(change.output, 2);
         EXPECT_EQ(change.input, c.row + 1);
         EXPECT_EQ(int(seen[0].lParam), c.level);
-        (void)changed;
     }
 }
 
@@ -283,15 +289,26 @@ TEST_F(MixerTest, TwoChangesPostedBeforeTheLoopRunsKeepTheirOwnOutputAndInput) {
 }
 
 TEST_F(MixerTest, UnknownIdsAndInputsChangeNothing) {
-    const uint8_t before = ImageByte(0, 0);
+    const std::vector<uint8_t> image(g_byCurImage, g_byCurImage + kImageSize);
+    const auto levels = [this] {
+        std::vector<int> all;
+        for (int o = 0; o < kOutCount; ++o)
+            for (int k = 0; k < CMixInPutCom::kRows; ++k)
+                all.push_back(Level(o, k));
+        return all;
+    };
+    const std::vector<int> before = levels();
     mixer->OnLevelSliderMoving(2930); // a display slider
-    ::PostMessage(mixer, CMixInPutCom::kMsgLevelChanged, PackMixChange({0, 17}), 5);
-    ::PostMessage(mixer, CMixInPutCom::kMsgLevelChanged, PackMixChange({0, 0}), 5);
+    // Inputs 17 and 0 would write the neighbours of the mix bytes (bytes 280 and 263), output 12
+    // the record after the last and output -1 the bytes before the first.
+    const MixChange outside[] = {{0, 17}, {0, 0}, {12, 1}, {-1, 16}};
+    for (const MixChange& change : outside)
+        ::PostMessage(mixer, CMixInPutCom::kMsgLevelChanged, PackMixChange(change), 5);
     ::SendMessage(mixer, WM_COMMAND, MAKEWPARAM(2819, 0), 0); // a hidden small button
     ::SendMessage(mixer, WM_COMMAND, MAKEWPARAM(2837, 0), 0); // a level slider's command
-    EXPECT_EQ(TakeLevelMessages().size(), 2u) << "forwarded to the view, which ignores them";
-    EXPECT_EQ(ImageByte(0, 0), before);
-    EXPECT_EQ(Level(0, 0), 100);
+    EXPECT_EQ(TakeLevelMessages().size(), 4u) << "forwarded to the view, which ignores them";
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), g_byCurImage)) << "no image byte written";
+    EXPECT_EQ(levels(), before);
     // 9053 reaches the view as 9056 with its parameters.
     ::PostMessage(mixer, CMixInPutCom::kMsgSelectOutputRequest, 4, 9);
     ASSERT_TRUE(owner.WaitFor(CMixInPutCom::kMsgSelectOutput, 1));
