@@ -484,6 +484,8 @@ public:
     void MixerChannelLeave(int i) override;
     void MixerChannelEnter(int i) override;
     void InvalidateStripArea() override;
+    // The mixer shows and edits the new current output.
+    void CurrentOutputChanged(int n) override;
 
     // --- Gain strip owner ----------------------------------------------------------------------
     void FocusOutputPageField(int id) override;

@@ -311,6 +311,11 @@ void CTOLMARView::MixerChannelEnter(int i) {
     if (i >= 0 && i < CMixInPutCom::kMarkers) m_mixer.Marker(i).OnChannelEnter();
 }
 
+void CTOLMARView::CurrentOutputChanged(int /*n*/) {
+    m_mixer.UpdateFromData();
+    m_mixer.update();
+}
+
 void CTOLMARView::InvalidateStripArea() {
     for (COutRoute_Dlg& strip : m_strips)
         strip.update();

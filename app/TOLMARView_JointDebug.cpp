@@ -1,6 +1,5 @@
 #include "TOLMARView.h"
 
-#include "ParamImage.h"
 #include "TOLMAR.h"
 
 // The strips' link masks and channel buttons for their link-group commands, and what their link
@@ -42,8 +41,7 @@ void CTOLMARView::SelectLinkedOutput(int output) {
     if (output < 0 || output >= kOutputs) return;
     for (int i = 0; i < kOutputs; ++i)
         m_strips[size_t(i)].SetSelectCheck(i == output ? 1 : 0);
-    CurrentOutput = output;
-    m_outputPage.LoadChannel();
+    m_outputPage.MakeOutputCurrent(output);
     update();
     InvalidateStripArea();
 }

@@ -150,7 +150,7 @@ void CTOLMARView::OnSelectOutput(int n) {
         m_outputPage.SetSpeakerIconCheck(ChannelType(current), 0);
         DeselectLinkedOutputs(current);
     }
-    CurrentOutput = n;
+    m_outputPage.MakeOutputCurrent(n);
     const int group = GroupOf(n);
     for (int i = 0; i < kOutputs; ++i) {
         if (InGroup(i, group)) {
@@ -161,10 +161,6 @@ void CTOLMARView::OnSelectOutput(int n) {
     }
     m_outputPage.SetSpeakerIconCheck(ChannelType(n), 1);
     SelectLinkedOutputs(n);
-    m_outputPage.LoadChannel();
-    m_outputPage.update();
-    m_mixer.UpdateFromData();
-    m_mixer.update();
     InvalidateStripArea();
 }
 

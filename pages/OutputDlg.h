@@ -47,6 +47,9 @@ public:
     virtual void MixerChannelEnter(int /*i*/) {}
     // Repaints the row of strips (the red frame follows the current output).
     virtual void InvalidateStripArea() {}
+    // Output n has become the current output and the page shows it: the panels that also show
+    // and edit the current output (the mixer) follow it.
+    virtual void CurrentOutputChanged(int /*n*/) {}
     // Sends the speaker types (mode 0: output n takes its type's crossover first).
     virtual void SendOutputTypes(int /*n*/, int /*mode*/) {}
     // Output `to` takes output `from`'s EQ (a tweeter's crossover made usable); when connected
@@ -169,6 +172,9 @@ public:
     void UnmarkLinkGroup(int n);
     void MarkLinkGroup(int n);
     void SelectOutput(int n);
+    // Output n becomes the current output: the page loads it and its owner is told. Every change
+    // of the current output goes through here.
+    void MakeOutputCurrent(int n);
     void ToggleLinkView();
     void SetOutputSpeakerType(int n, int t);
     CBtnPng& SpeakerIcon(int p) { return m_btnSpeaker[size_t(SpeakerIconIndex(p))]; }

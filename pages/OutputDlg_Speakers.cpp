@@ -115,9 +115,8 @@ void COutputDlg::OnSpeakerIcon(int k) {
         SetSpeakerIconCheck(ChannelType(current), 0);
         UnmarkLinkGroup(current);
     }
-    CurrentOutput = n;
     SetSpeakerIconCheck(ChannelType(n), 1);
-    LoadChannel();
+    MakeOutputCurrent(n);
     for (int i = 0; i < kSpeakerOutputs; ++i) {
         if (SameGroup(i, n)) MarkStrip(i, 1);
         if (m_pView) m_pView->MixerChannelEnter(i);
@@ -152,11 +151,18 @@ void COutputDlg::SelectOutput(int n) {
     const int oldMask = IsOutputIndex(current) ? StripLinkMask(current) : 0;
     for (int i = 0; i < kSpeakerOutputs; ++i)
         if (oldMask & (1 << i)) MarkStrip(i, 0);
-    CurrentOutput = n;
-    LoadChannel();
+    MakeOutputCurrent(n);
     const int newMask = StripLinkMask(n);
     for (int i = 0; i < kSpeakerOutputs; ++i)
         if (newMask & (1 << i)) MarkStrip(i, 1);
+}
+
+void COutputDlg::MakeOutputCurrent(int n) {
+    if (!IsOutputIndex(n)) return;
+    CurrentOutput = n;
+    LoadChannel();
+    update();
+    if (m_pView) m_pView->CurrentOutputChanged(n);
 }
 
 void COutputDlg::ToggleLinkView() {

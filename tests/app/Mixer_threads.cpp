@@ -1,6 +1,7 @@
 // The mixer in the main view: its pictures in both languages, the markers' hooks that the view
 // calls, the refresh that ends the view's full refresh after a Yes (command 98 reaches the
-// device) and a default mix that reaches the device through the send loop.
+// device), a default mix that reaches the device through the send loop, and the output it shows
+// and edits after another one became current.
 
 #include "ViewLinkFixture.h"
 
@@ -14,6 +15,8 @@
 #include "WaitUntil.h"
 
 #include <QApplication>
+#include <QTest>
+#include <functional>
 
 using devsim::Request;
 
@@ -31,6 +34,11 @@ protected:
         ViewLinkTest::TearDown();
     }
     CKTV_OutData& Out(int o) { return *view->GetData()->GetOutData(o); }
+    // The output page or the mixer by the view's button 2823.
+    void TogglePanel() {
+        QTest::mouseClick(&view->PanelToggleButton(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
     bool DeviceSaw(uint8_t dataClass, int channel, int unit = -1) const {
         const auto all = device.Requests();
         return std::any_of(all.begin(), all.end(), [&](const Request& r) {
@@ -160,4 +168,62 @@ TEST_F(ViewMixerTest, LevelChangesReachTheDeviceWhileTheLinkRuns) {
     ModelGuard guard(ModelLock());
     for (int k = 0; k < CMixInPutCom::kRows; ++k)
         EXPECT_EQ(g_byCurImage[base + k], 5 * k + 3) << "row " << k;
+}
+
+// Whatever makes another output current (a car icon, a linked strip's selection), the mixer then
+// shows that output, and a level typed next reaches that output's model and device unit; the
+// output that was current keeps its level.
+TEST_F(ViewMixerTest, TheMixerShowsAndEditsTheOutputThatBecameCurrent) {
+    struct Path {
+        const char* name;
+        int from, to;
+        std::function<void(int)> select;
+    };
+    const Path paths[] = {
+        {"car icon", 0, 1,
+         [&](int n) {
+             QTest::mouseClick(&view->OutputPage().SpeakerIcon(ChannelType(n)), Qt::LeftButton);
+         }},
+        {"linked strip", 1, 3, [&](int n) { view->SelectLinkedOutput(n); }},
+    };
+    constexpr int kRow = 4; // Hi.Level 5
+    for (const Path& path : paths)
+        Out(path.to).SetMixA(kRow, 55);
+    mixer->ShowLayout(1); // Hi.Level 1..10 editable
+    ASSERT_TRUE(Connect(Transport::Tcp));
+    g_bAutoSend = 1;
+    for (const Path& path : paths) {
+        SCOPED_TRACE(path.name);
+        ASSERT_EQ(CurrentOutput.load(), path.from);
+        const auto levelAt = [&](int o) { return kOutBase + kOutSize * o + 264 + kRow; };
+        const int before = Out(path.from).GetMixA(kRow);
+        const uint8_t deviceBefore = device.State().working[size_t(levelAt(path.from))];
+        const int typed = before == 30 ? 40 : 30; // a level the old output does not have
+        device.ClearRequests();
+        if (view->PanelToggleButton().GetCheck() != 0) TogglePanel();
+        path.select(path.to);
+        ASSERT_EQ(CurrentOutput.load(), path.to);
+        TogglePanel();
+        ASSERT_TRUE(mixer->isVisible());
+        EXPECT_EQ(mixer->LevelEdit(kRow).GetValue(), 55) << "the mixer shows the new output";
+        CNumEdit& edit = mixer->LevelEdit(kRow);
+        edit.setFocus();
+        edit.selectAll();
+        QTest::keyClicks(&edit, QString::number(typed));
+        mixer->setFocus();
+        const auto writes = WaitForDeviceWrites(
+            [&](const Request& r) {
+                return r.dataClass == kClassOutput && r.unit == CKTV_OutData::kMixAUnit;
+            },
+            1);
+        ASSERT_FALSE(writes.empty());
+        for (const Request& r : writes)
+            EXPECT_EQ(r.channel, path.to) << "only the new output's unit is written";
+        EXPECT_EQ(writes.front().payload[kRow], typed);
+        EXPECT_EQ(Out(path.to).GetMixA(kRow), typed);
+        EXPECT_EQ(Out(path.from).GetMixA(kRow), before);
+        const auto state = device.State();
+        EXPECT_EQ(state.working[size_t(levelAt(path.to))], typed);
+        EXPECT_EQ(state.working[size_t(levelAt(path.from))], deviceBefore);
+    }
 }

@@ -1,6 +1,6 @@
 // The car picture's speaker icons and the choice of the current output: which icons show and
 // light, what a click does to the view's strips and mixer markers, SelectOutput by link masks,
-// and ToggleLinkView.
+// and ToggleLinkView. Each change of the current output is told to the owner once.
 
 #include "OutputDlgFixture.h"
 #include "SpeakerType.h"
@@ -33,9 +33,11 @@ public:
     void MixerChannelEnter(int) override { ++enters; }
     void InvalidateStripArea() override { ++repaints; }
     void SendOutputTypes(int n, int mode) override { typesSent.push_back({n, mode}); }
+    void CurrentOutputChanged(int n) override { madeCurrent.push_back(n); }
 
     std::array<FakeStrip, 12> strips;
     int leaves = 0, enters = 0, repaints = 0;
+    std::vector<int> madeCurrent; // the owner told of each new current output
     std::vector<std::pair<int, int>> typesSent;
 };
 
@@ -144,6 +146,8 @@ TEST_F(SpeakerIconTest, IconClicks) {
         EXPECT_EQ(m_strips.leaves, c.hooks);
         EXPECT_EQ(m_strips.enters, c.hooks);
         EXPECT_EQ(m_strips.repaints, c.hooks ? 1 : 0);
+        EXPECT_EQ(m_strips.madeCurrent,
+                  c.hooks ? std::vector<int>{c.expectCurrent} : std::vector<int>{});
         EXPECT_EQ(IconOf(c.click).GetCheck(), 1);
         if (c.hooks == 0) {
             EXPECT_EQ(m_page->GainEdit().text(), gainText);
@@ -171,6 +175,7 @@ TEST_F(SpeakerIconTest, SelectOutputFollowsTheLinkMasks) {
     // The current output again: nothing.
     m_page->SelectOutput(9);
     EXPECT_EQ(Marked(m_strips), (std::vector<int>{9, 10}));
+    EXPECT_EQ(m_strips.madeCurrent, std::vector<int>{9});
 }
 
 TEST_F(SpeakerIconTest, ToggleLinkView) {
