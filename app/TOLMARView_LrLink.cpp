@@ -253,7 +253,9 @@ void CTOLMARView::OnLinkLeftRight() {
 
 void CTOLMARView::OnOutputMapReset() {
     CReMap_Dlg dialog(this);
-    dialog.DoModal();
+    // Only the dialog's own buttons choose: a run ended any other way (its close box, the end of
+    // the program) leaves the map as it is.
+    if (dialog.DoModal() != IDOK) return;
     const int choice = dialog.m_nResult;
     if (choice != 1 && choice != 2) return;
     const int current = CurrentOutput.load();

@@ -8,14 +8,20 @@
 #include "KTV_OutData.h"
 #include "LinkTable.h"
 #include "ModalSeam.h"
+#include "ReMap_Dlg.h"
+#include "SpeakerType.h"
+#include "TOLMAR.h"
 #include "WaitUntil.h"
 
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <functional>
 
 // The view's commands on a connected view: what the joint debug dialog's groups, the boot source,
-// the play-settings button and the noise gate send to the device emulator over loopback TCP.
+// the play-settings button and the noise gate send to the device emulator over loopback TCP, and
+// what the output-map question sends when the program's end closes it.
 
 using devsim::Request;
 
@@ -169,4 +175,56 @@ TEST_F(ViewCommandsDeviceTest, TheNoiseGateSendsTheSystemDataBlock) {
         1);
     EXPECT_EQ(blocks.size(), 1u);
     EXPECT_EQ(device.State().systemData[3], 45);
+}
+
+// The program is told to end while the output-map question is open (a real modal run): the
+// question ends without a choice, so every output keeps its position, mix and crossover, and
+// nothing goes to the device before a write queued afterwards.
+TEST_F(ViewCommandsDeviceTest, TheOutputMapQuestionEndedByTheProgramsEndChangesNothing) {
+    struct Kept {
+        int type, hpf, lpf;
+        std::array<int, 8> mixA, mixB;
+        bool operator==(const Kept&) const = default;
+    };
+    const auto keep = [&] {
+        std::vector<Kept> kept;
+        for (int i = 0; i < kOutCount; ++i) {
+            Kept k{ChannelType(i), Out(i).GetHPF()->GetFreq(), Out(i).GetLPF()->GetFreq(), {}, {}};
+            for (int r = 0; r < 8; ++r) {
+                k.mixA[size_t(r)] = Out(i).GetMixA(r);
+                k.mixB[size_t(r)] = Out(i).GetMixB(r);
+            }
+            kept.push_back(k);
+        }
+        return kept;
+    };
+    const std::vector<Kept> before = keep();
+    g_nStatus[35] = 7;
+    CTOLMARApp app; // the program's termination handler
+    QTimer::singleShot(0, [&] {
+        QTest::mouseClick(GetDlgItem(view.get(), CTOLMARView::kCmdOutputMapReset), Qt::LeftButton);
+    });
+    bool opened = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!dynamic_cast<CReMap_Dlg*>(QApplication::activeModalWidget())) return;
+        opened = true;
+        poll.stop();
+        app.OnTerminationRequest();
+    });
+    poll.start(5);
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+    guard.start(10000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(g_nStatus[35].load(), 7);
+    EXPECT_TRUE(keep() == before) << "no output changed";
+    // A write queued now is the first the device sees.
+    view->SendCommand(kItemPlayType, 0);
+    const auto writes = WaitForDeviceWrites([](const Request&) { return true; }, 1);
+    ASSERT_FALSE(writes.empty());
+    EXPECT_TRUE(IsCommandsSystemWrite(writes.front(), kItemPlayType));
 }
