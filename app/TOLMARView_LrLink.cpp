@@ -285,6 +285,8 @@ void CTOLMARView::OnOutputMapReset() {
         }
         if (choice == 1 && i == current) m_outputPage.LoadCurrentChannel();
     }
+    // Output by output, a release can free a position that an earlier output has just taken.
+    RebuildSpeakerTypeStates();
     if (choice == 2) {
         for (int i = 0; i < kOutputs; ++i)
             m_mixer.SetDefaultMix(i, ChannelType(i));

@@ -158,6 +158,11 @@ void ReapplySpeakerTypes() {
         if (IsSpeakerType(ChannelType(i))) TakeSpeakerType(ChannelType(i), i);
 }
 
+void RebuildSpeakerTypeStates() {
+    std::memset(g_bySpeakerTypeTable, kSpeakerAvailable, kChannelTypeBase);
+    ReapplySpeakerTypes();
+}
+
 int HasAnySpeakerType() {
     for (int i = 0; i < kSpeakerOutputs; ++i)
         if (ChannelType(i) != 0) return 1;

@@ -101,6 +101,10 @@ void ReleaseSpeakerType(int type, int output);
 // TakeSpeakerType of every output's channel type in output order (types above 24 skipped).
 void ReapplySpeakerTypes();
 
+// The states of types 0..24 rebuilt from the twelve channel types alone: a type is taken exactly
+// when an output has it, whatever releases and takes came before. The channel types stay.
+void RebuildSpeakerTypeStates();
+
 // 1 when any output's channel type is not 0.
 int HasAnySpeakerType();
 

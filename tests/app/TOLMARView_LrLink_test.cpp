@@ -6,12 +6,17 @@
 #include "KTV_Data.h"
 #include "KTV_OutData.h"
 #include "LinkTable.h"
+#include "MenuEntries.h"
 #include "ModalSeam.h"
+#include "PopupMenu.h"
 #include "ReMap_Dlg.h"
 #include "SpeakerType.h"
+#include "SpeakerTypeMenu.h"
 #include "TOLMAR.h"
 
 #include <QTest>
+#include <algorithm>
+#include <map>
 
 // The left/right link (4701), the output map reset (4702), the play-settings switch (4700), the
 // EQ copies between outputs, the link groups confirmed on the output page (1326) and the numbered
@@ -21,6 +26,35 @@
 namespace {
 
 constexpr int kLrLinkImageByte = kOutBase + 289;
+
+// What a map reset gives an output: the default mix of its position (rows at a level, ten
+// Hi-Level inputs) and its type's crossover frequencies.
+struct ResetOutput {
+    std::vector<int> rows;
+    int level;
+    int hpf, lpf;
+};
+constexpr int kSub[2] = {27, 55}, kFull[2] = {70, 20000}, kWoofer[2] = {70, 320},
+              kTweeter[2] = {3400, 20000}, kNoCrossover[2] = {20, 20000};
+const std::vector<int> kLeftRows{0, 10, 12, 14}, kRightRows{1, 11, 13, 15},
+    kRearLeftRows{2, 10, 12, 14}, kRearRightRows{3, 11, 13, 15},
+    kCentreRows{0, 1, 10, 11, 12, 13, 14, 15};
+// Outputs 0..11 after "Default": types 22, 23, 6, 12, 14, 17, 13, 16, 21, 0, 0, 0.
+const ResetOutput kDefaultMap[12] = {
+    {kLeftRows, 100, kSub[0], kSub[1]},
+    {kRightRows, 100, kSub[0], kSub[1]},
+    {kLeftRows, 100, kFull[0], kFull[1]},
+    {kRightRows, 100, kFull[0], kFull[1]},
+    {kRearLeftRows, 100, kWoofer[0], kWoofer[1]},
+    {kRearRightRows, 100, kWoofer[0], kWoofer[1]},
+    {kRearLeftRows, 100, kTweeter[0], kTweeter[1]},
+    {kRearRightRows, 100, kTweeter[0], kTweeter[1]},
+    {kCentreRows, 50, kFull[0], kFull[1]},
+    {{}, 0, kNoCrossover[0], kNoCrossover[1]},
+    {{}, 0, kNoCrossover[0], kNoCrossover[1]},
+    {{}, 0, kNoCrossover[0], kNoCrossover[1]},
+};
+const ResetOutput kEmptiedOutput{{}, 0, kNoCrossover[0], kNoCrossover[1]};
 
 class LrLinkTest : public ViewLinkTest {
 protected:
@@ -39,6 +73,43 @@ protected:
         ViewLinkTest::TearDown();
     }
     CKTV_OutData& Out(int i) { return *view->GetData()->GetOutData(i); }
+    // Every output's mix and crossover set to values no reset gives.
+    void OddMixesAndCrossovers() {
+        for (int i = 0; i < 12; ++i) {
+            for (int k = 0; k < 8; ++k) {
+                Out(i).SetMixA(k, 37);
+                Out(i).SetMixB(k, 37);
+            }
+            Out(i).GetHPF()->SetFreq(777, 0);
+            Out(i).GetLPF()->SetFreq(7777, 0);
+            Out(i).GetHPF()->SetSlope(3, 0);
+        }
+    }
+    // Output i's mix levels 1..16 and crossover against what a reset gives it.
+    void ExpectResetOutput(int i, const ResetOutput& expected) {
+        SCOPED_TRACE(testing::Message() << "output " << i);
+        for (int k = 0; k < 16; ++k) {
+            const bool mixed = std::count(expected.rows.begin(), expected.rows.end(), k) != 0;
+            EXPECT_EQ(k < 8 ? Out(i).GetMixA(k) : Out(i).GetMixB(k - 8), mixed ? expected.level : 0)
+                << "row " << k;
+        }
+        EXPECT_EQ(Out(i).GetHPF()->GetFreq(), expected.hpf);
+        EXPECT_EQ(Out(i).GetLPF()->GetFreq(), expected.lpf);
+        EXPECT_EQ(Out(i).GetHPF()->GetSlope(), 1);
+        EXPECT_EQ(Out(i).GetLPF()->GetFamily(), kFamilyBessel);
+    }
+    // Strip i's speaker-position menu opened by its button and answered with `choice` (0: none).
+    std::map<int, MenuEntryState> OpenSpeakerMenu(int i, UINT choice = 0) {
+        std::map<int, MenuEntryState> entries;
+        ScopedPopupMenuAnswerer answer([&](QMenu& menu, const QPoint&) {
+            CollectMenuEntries(menu, entries);
+            return choice;
+        });
+        QTest::mouseClick(&view->Strip(i).SpeakerButton(), Qt::LeftButton);
+        QCoreApplication::processEvents(); // the command to the strip
+        QCoreApplication::processEvents(); // the position to the view
+        return entries;
+    }
     // Every output without a position but outputs 1 and 2 (front-left and front-right tweeter).
     void TweeterPair() {
         for (int i = 0; i < 12; ++i)
@@ -156,6 +227,7 @@ TEST_F(LrLinkTest, MapResetEmptiesOrRestoresAndEndsTheLink) {
         system_play_type[2] = 1;
         view->UpdateOutput2Switch();
         g_nStatus[35] = 7;
+        OddMixesAndCrossovers();
         TakeQueue();
         ScopedModalAnswerer answer([&c](const ModalRequest& request) {
             auto* dialog = dynamic_cast<CReMap_Dlg*>(request.dialog);
@@ -175,10 +247,13 @@ TEST_F(LrLinkTest, MapResetEmptiesOrRestoresAndEndsTheLink) {
             EXPECT_EQ(g_nLinkMode.load(), 1);
             EXPECT_EQ(ChannelType(1), 1);
             EXPECT_TRUE(queue.empty());
+            EXPECT_EQ(Out(5).GetMixA(0), 37);
+            EXPECT_EQ(Out(5).GetHPF()->GetFreq(), 777);
             continue;
         }
         for (int i = 0; i < 12; ++i) {
             const int type = c.button == 1 ? 0 : defaults[i];
+            ExpectResetOutput(i, c.button == 1 ? kEmptiedOutput : kDefaultMap[i]);
             EXPECT_EQ(ChannelType(i), type) << i;
             EXPECT_EQ(system_spk_type[i], type) << i;
             EXPECT_EQ(Out(i).GetSpeakerType(), type) << i;
@@ -205,6 +280,34 @@ TEST_F(LrLinkTest, MapResetEmptiesOrRestoresAndEndsTheLink) {
     Command(4702);
     EXPECT_EQ(g_nStatus[35].load(), 1);
     EXPECT_TRUE(TakeQueue().empty());
+}
+
+// The two subwoofers swapped through the strips' menus, then "Default": output by output, output
+// 1 gives up the left subwoofer that output 0 has just taken back. Afterwards no position an
+// output holds is offered as free, and every output's allocation follows its final type.
+TEST_F(LrLinkTest, TheDefaultMapOffersNoHeldPositionAsFree) {
+    constexpr UINT kMenuNone = 4100, kLeftSub = 4122, kRightSub = 4123;
+    ASSERT_EQ(OpenSpeakerMenu(0, kMenuNone).size(), size_t(kSpeakerTypeCount));
+    OpenSpeakerMenu(1, kLeftSub);
+    OpenSpeakerMenu(0, kRightSub);
+    ASSERT_EQ(ChannelType(0), 23);
+    ASSERT_EQ(ChannelType(1), 22);
+    ScopedModalAnswerer answer([](const ModalRequest& request) {
+        if (auto* dialog = dynamic_cast<CReMap_Dlg*>(request.dialog))
+            QTest::mouseClick(&dialog->DefaultButton(), Qt::LeftButton);
+        return IDOK;
+    });
+    Command(4702);
+    ASSERT_EQ(ChannelType(0), 22);
+    ASSERT_EQ(ChannelType(1), 23);
+    const auto entries = OpenSpeakerMenu(10);
+    for (int i = 0; i < 12; ++i) {
+        const int type = ChannelType(i);
+        if (type == 0) continue;
+        EXPECT_EQ(g_bySpeakerTypeTable[type], kSpeakerTaken) << "output " << i;
+        const MenuEntryState entry = entries.at(kSpeakerTypeCommandBase + type);
+        EXPECT_FALSE(entry.enabled && !entry.checked) << "output " << i << "'s type " << type;
+    }
 }
 
 TEST_F(LrLinkTest, CopyByTypeMakesATweeterCrossoverUsable) {

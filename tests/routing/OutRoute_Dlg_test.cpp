@@ -5,6 +5,7 @@
 #include "Artwork.h"
 #include "KTV_OutData.h"
 #include "LinkState.h"
+#include "MenuEntries.h"
 #include "ModalSeam.h"
 #include "OutRoute_Dlg.h"
 #include "ParamImage.h"
@@ -13,7 +14,6 @@
 #include "WidgetApplication.h"
 #include "WindowRecorder.h"
 
-#include <QAction>
 #include <QMenu>
 #include <QTest>
 #include <array>
@@ -22,20 +22,6 @@
 #include <map>
 
 namespace {
-
-struct EntryState {
-    bool enabled;
-    bool checked;
-};
-
-void Collect(const QMenu& menu, std::map<int, EntryState>& states) {
-    for (const QAction* action : menu.actions()) {
-        if (action->menu())
-            Collect(*action->menu(), states);
-        else
-            states[action->data().toInt()] = {action->isEnabled(), action->isChecked()};
-    }
-}
 
 class StripTest : public ::testing::Test {
 protected:
@@ -76,10 +62,10 @@ protected:
     }
     COutRoute_Dlg& Strip(int i) { return m_strips[size_t(i)]; }
     // Opens strip i's menu, answers it with `choice` and returns what the menu showed.
-    std::map<int, EntryState> OpenMenu(int i, UINT choice = 0) {
-        std::map<int, EntryState> states;
+    std::map<int, MenuEntryState> OpenMenu(int i, UINT choice = 0) {
+        std::map<int, MenuEntryState> states;
         ScopedPopupMenuAnswerer answer([&](QMenu& menu, const QPoint& at) {
-            Collect(menu, states);
+            CollectMenuEntries(menu, states);
             m_menuAt = at;
             return choice;
         });
@@ -104,7 +90,7 @@ TEST_F(StripTest, MenuShowsTakenBlockedAndFreePositionsAndChangesNothing) {
     struct Row {
         int strip;
         int command;
-        EntryState shown;
+        MenuEntryState shown;
     };
     const Row rows[] = {
         {1, 4101, {false, true}},  // taken by output 0: ticked and grey
