@@ -211,7 +211,8 @@ void CTOLMARView::RequestSlotChannels(int slot, int /*flag*/) {
     ResetProgressRange();
     g_bTransfer = 1;
     if (stored) {
-        QueueNumbered(BuildReadCommandFrame(kItemName, 0));
+        // The current name is already the called slot's: the device takes it as its own.
+        QueueNumbered(BuildCommandFrame(kItemName, 0));
         SetHoldOff(1);
         lock.unlock();
         ShowTransmission(CDisplayDlg::kOwnerPresetDialog);

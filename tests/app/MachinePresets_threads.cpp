@@ -4,8 +4,11 @@
 #include "AfxMessageBox.h"
 #include "BitButton.h"
 #include "ChEnEdit.h"
+#include "ComboGridCtrl.h"
+#include "FactoryData.h"
 #include "LoadSaveDlg.h"
 #include "ModalSeam.h"
+#include "ProgramDlg.h"
 #include "SaveDlg.h"
 #include "WaitUntil.h"
 
@@ -131,6 +134,124 @@ TEST_F(MachinePresetLinkTest, StoringWritesTheCurrentDataAndNameIntoTheSlot) {
     const int to = RecordBase(kClassOutput, kOutCount - 1) + kOutSize;
     EXPECT_TRUE(std::equal(g_byCurImage + from, g_byCurImage + to, stored.begin() + from));
     EXPECT_EQ(state.presetNumber, 2);
+}
+
+namespace {
+
+// The 16 name bytes of an image: `name`, NUL-padded.
+void SetNameBytes(uint8_t* image, const char* name) {
+    std::fill_n(image, 16, uint8_t(0));
+    std::copy_n(name, std::strlen(name), image);
+}
+
+QByteArray NameBytes(const uint8_t* image) {
+    return QByteArray(reinterpret_cast<const char*>(image), 16);
+}
+
+// A call of slot 3 as each window that calls makes it: the picker's slot button (4703) and the
+// manager's Load on row 3 (720, a command no menu offers), with the link's messages reaching the
+// view as in the program.
+class MachinePresetCallTest : public MachinePresetLinkTest,
+                              public ::testing::WithParamInterface<UINT> {
+protected:
+    // Handles the view's messages until the called data are in place and the dialog that waited
+    // disabled is enabled again.
+    bool WaitForCall(QWidget& dialog) {
+        return WaitUntil(
+            [&] {
+                QCoreApplication::processEvents();
+                ModelGuard guard(ModelLock());
+                return view->GetKTVCommand().GetQueueHead() == nullptr && g_bAutoSend == 1 &&
+                       g_bTransfer == 0 && dialog.isEnabled();
+            },
+            std::chrono::milliseconds(10000));
+    }
+};
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(PickerAndManager, MachinePresetCallTest, ::testing::Values(4703u, 720u));
+
+TEST_P(MachinePresetCallTest, TheCalledNameStaysInTheProgramOnTheDeviceAndOnTheNameButton) {
+    // The device plays "Old" and keeps "Club" in memory 3; the program knows both names.
+    devsim::HoldDefaultData(device);
+    device.Mutate([](devsim::DeviceState& s) {
+        SetNameBytes(s.working.data(), "Old");
+        SetNameBytes(s.stored[2].data(), "Club");
+    });
+    {
+        ModelGuard guard(ModelLock());
+        SetNameBytes(g_byCurImage, "Old");
+        SetNameBytes(PresetImage(3), "Club");
+    }
+    view->ShowPresetName();
+    SendLinkMessagesToView();
+    bool called = false;
+    ScopedModalAnswerer seam([&](const ModalRequest& r) {
+        if (r.IsMessageBox()) {
+            boxes << r.text;
+            return IDOK;
+        }
+        presets.dialog = g_pMachinePresetDlg;
+        if (auto* picker = dynamic_cast<CLoadSaveDlg*>(r.dialog)) {
+            QTest::mouseClick(&picker->SlotButton(3), Qt::LeftButton);
+            called = WaitForCall(*picker);
+        } else if (auto* manager = dynamic_cast<CProgramDlg*>(r.dialog)) {
+            manager->Grid().SetFocusCell({3, 1});
+            QTest::mouseClick(manager->GetDlgItem(CProgramDlg::IDC_OK), Qt::LeftButton);
+            called = WaitForCall(*manager);
+        }
+        presets.dialog = nullptr;
+        return IDOK;
+    });
+    view->OnMessage(WM_COMMAND, GetParam(), 0);
+    ASSERT_TRUE(called);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
+    const QByteArray club("Club\0\0\0\0\0\0\0\0\0\0\0\0", 16);
+    EXPECT_EQ(NameBytes(device.State().working.data()).left(15), club.left(15));
+    {
+        ModelGuard guard(ModelLock());
+        EXPECT_EQ(NameBytes(g_byCurImage), club);
+        EXPECT_EQ(g_byPresetNumber[0], 3);
+    }
+    EXPECT_EQ(view->PresetNameButton().GetWindowText(), QStringLiteral("Club"));
+}
+
+// A store while the data are locked: the slot receives the outputs in their locked form.
+TEST_F(MachinePresetLinkTest, StoringLockedDataWritesTheOutputsLocked) {
+    const QByteArray password("123456");
+    {
+        ModelGuard guard(ModelLock());
+        g_nStatus[kStatusDataLocked] = 1;
+        g_strLockPassword = QString::fromLatin1(password);
+        uint8_t* out0 = g_byCurImage + kOutBase;
+        out0[kLockMarkerByte] = kLockMarkerLocked;
+        out0[kLockMarkerByte + 1] = 1;
+        std::copy(password.begin(), password.end(), out0 + kLockPasswordByte);
+    }
+    RunPicker(
+        4704,
+        [&](CLoadSaveDlg& picker) {
+            QTest::mouseClick(&picker.SlotButton(5), Qt::LeftButton);
+            EXPECT_TRUE(EndTransferAndWaitEnabled(picker));
+        },
+        QStringLiteral("Locked"));
+    EXPECT_TRUE(boxes.isEmpty());
+    const auto stored = device.State().stored[4];
+    ModelGuard guard(ModelLock());
+    const int inputs = RecordBase(kClassMusic, 0);
+    EXPECT_TRUE(std::equal(g_byCurImage + inputs, g_byCurImage + kOutBase, stored.begin() + inputs))
+        << "the inputs go plain";
+    for (int k = 0; k < kOutCount; ++k)
+        for (int i = 0; i < kOutSize; ++i) {
+            const int at = kOutBase + k * kOutSize + i;
+            uint8_t plain = g_byCurImage[at];
+            if (k == 0 && i >= kLockPasswordByte) plain = uint8_t(password[i - kLockPasswordByte]);
+            const uint8_t locked = k == 0 && i == kLockMarkerByte       ? kLockMarkerLocked
+                                   : k == 0 && i == kLockMarkerByte + 1 ? plain
+                                                                        : plain ^ kLockXor;
+            ASSERT_EQ(stored[size_t(at)], locked) << "output " << k << " byte " << i;
+        }
 }
 
 // Without the thread: what a delete queues.

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QTemporaryDir>
+#include <algorithm>
 
 // What the view's senders put into the send queue: order, numbering, last marks, the hold-off and
 // the progress window. The link is marked connected but no thread runs, so the queue is looked at
@@ -102,6 +103,7 @@ TEST_F(SendersTest, ASlotReadIsFramedByTheHoldOffAndReadsWithoutTheMarker) {
     {
         ModelGuard guard(ModelLock());
         system_data[6] = 0x5A;
+        std::copy_n("Club", 5, g_byCurImage); // the caller has named the current data
     }
     view->RequestSlotChannels(3, 1);
     EXPECT_EQ(g_byPresetNumber[0], 3);
@@ -113,7 +115,10 @@ TEST_F(SendersTest, ASlotReadIsFramedByTheHoldOffAndReadsWithoutTheMarker) {
                   [](const Queued& m, int cls, int c) { return IsRecordRead(m, 3, cls, c, 0); });
     EXPECT_EQ(q[16].seq, 15);
     EXPECT_EQ(q[16].lastRead, 1);
-    EXPECT_TRUE(q[17].IsItem(kCommandRead, kItemName, 0));
+    // The device takes the current name, the called slot's.
+    EXPECT_TRUE(q[17].IsItem(kCommandWrite, kItemName, 0));
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(q[17].frame.data()) + kFramePayload, 5),
+              QByteArray("Club", 5));
     EXPECT_EQ(q[17].seq, 15);
     EXPECT_TRUE(q[18].IsItem(kCommandWrite, kItemSystemData));
     EXPECT_EQ(q[18].Payload(6), 0x5A);

@@ -100,6 +100,7 @@ protected:
     }
     void TearDown() override {
         view->GetCommLink().StopCommThread(1);
+        SetViewTarget(&recorder);
         view->GetCommLink().CloseUsbDevice();
         view->GetNetSocket().Close();
         view.reset();
@@ -150,6 +151,13 @@ protected:
         return out;
     }
 
+    // From now on the link's messages reach the view itself, as in the program, and no longer
+    // the recorder.
+    void SendLinkMessagesToView() {
+        viewTarget = std::make_unique<CWindowTarget>(view.get());
+        SetViewTarget(viewTarget.get());
+    }
+
     // Messages numbered `msg` with their parameters.
     std::vector<MessageRecorder::Message> Received(UINT msg) const {
         std::vector<MessageRecorder::Message> out;
@@ -180,4 +188,5 @@ protected:
     FakePresetServices presets;
     std::unique_ptr<CTOLMARDoc> doc;
     std::unique_ptr<CTOLMARView> view;
+    std::unique_ptr<CWindowTarget> viewTarget; // SendLinkMessagesToView
 };
