@@ -292,9 +292,15 @@ public:
     void OnSpeakerTypes(int all);
     void OnDeviceStatus();
     // --- The output page's requests (TOLMARView_Eq.cpp) ---------------------------------------
+    // Posted by QueueCommand98 to the view itself: the device's restored data are read back.
+    static constexpr UINT kMsgRestoreReadBack = WM_USER + 0x7F02;
     // Queues system command 98 with the preset slot of the last read-back (nothing while no link
-    // is open).
+    // is open); once the running load has ended, the view reads the device's data back
+    // (kMsgRestoreReadBack), so that the refused values are neither shown nor sent again.
     void QueueCommand98() override;
+    // Message kMsgRestoreReadBack: the whole data read from the device as a connection reads it,
+    // behind the progress window.
+    void ReadBackAfterRestore();
     // The output page's EQ reset: ResetLinkedOutputEqFreqs.
     void RequestOutputEqFreqReset() override;
     // Under the send lock, the bands of the current output and then of each other output of its
@@ -315,6 +321,9 @@ public:
     void ShowConnectionFailure();
     void ShowUsbConnectionFailure();
     void RequestSystemData(int full);
+    // The system items, the preset names and the current data as one numbered read-back; the
+    // caller holds the send lock.
+    void RequestDeviceData();
     void RequestSlotChannels(int slot, int flag) override;
     int ReadWholeMachineFromDevice();
     void SendWholeMachine();
@@ -734,6 +743,7 @@ private:
     CKTV_Data* m_pData = nullptr;
     int m_bConnected = 0;
     int m_nSeqCount = 0;
+    bool m_bRestoreReadPending = false; // kMsgRestoreReadBack posted and not yet handled
     int m_bLockToggle = 0;
     int m_bThreadAlive = 0;
     int m_bThreadRunning = 1;

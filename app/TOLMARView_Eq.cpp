@@ -18,7 +18,20 @@ constexpr int kStatusReadBackSlot = 36; // the preset slot of the last complete 
 } // namespace
 
 void CTOLMARView::QueueCommand98() {
+    if (!m_bConnected) return;
     Queue(BuildCommandFrame(kCommandRestoreDefaults, g_nStatus[kStatusReadBackSlot].load()));
+    // The caller is inside a load that its own end completes (a read-back's handler sets the
+    // auto-send flag and ends the transfer): the read starts after it.
+    if (m_bRestoreReadPending) return;
+    m_bRestoreReadPending = true;
+    ::PostMessage(this, kMsgRestoreReadBack);
+}
+
+void CTOLMARView::ReadBackAfterRestore() {
+    m_bRestoreReadPending = false;
+    if (!m_bConnected) return;
+    ModelGuard guard(ModelLock());
+    RequestDeviceData();
 }
 
 void CTOLMARView::RequestOutputEqFreqReset() {

@@ -56,6 +56,9 @@ bool CTOLMARView::OnLinkMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case kMsgSlotRead:
         OnSlotRead(static_cast<int>(wParam));
         return true;
+    case kMsgRestoreReadBack:
+        ReadBackAfterRestore();
+        return true;
     case kMsgMachineRead:
         SaveWholeMachineFile();
         g_bTransfer = 0;
@@ -131,8 +134,7 @@ void CTOLMARView::OnDeviceVersion() {
     }
     {
         ModelGuard guard(ModelLock());
-        RequestSystemData(1);
-        RequestSlotChannels(0, 1);
+        RequestDeviceData();
     }
     g_nProductVariant = 2;
     g_bAutoSend = 1;

@@ -187,6 +187,12 @@ void CTOLMARView::RequestSystemData(int full) {
         QueueNumbered(BuildReadCommandFrame(item, 0));
 }
 
+void CTOLMARView::RequestDeviceData() {
+    m_nSeqCount = 0;
+    RequestSystemData(1);
+    RequestSlotChannels(0, 1);
+}
+
 void CTOLMARView::RequestSlotChannels(int slot, int /*flag*/) {
     g_bAutoSend = 0;
     if (!m_bConnected) {

@@ -62,11 +62,10 @@ protected:
     devsim::DevsimHidPort& Hid() {
         return dynamic_cast<devsim::DevsimHidPort&>(view->GetHidPort());
     }
-    // Hands every message the link posted to the view, as the view's own queue would, until the
-    // condition holds.
+    // Hands each message the link posted to the view once, as the view's own queue would, until
+    // the condition holds.
     template <typename Condition>
     bool Pump(Condition condition, std::chrono::milliseconds t = 10s) {
-        size_t handed = 0;
         return WaitUntil(
             [&] {
                 QCoreApplication::processEvents();
@@ -77,6 +76,11 @@ protected:
                 return condition();
             },
             t);
+    }
+    // Forgets the link's messages so far.
+    void ClearMessages() {
+        recorder.Clear();
+        handed = 0;
     }
     std::vector<std::pair<QString, int>> Boxes() {
         std::lock_guard lock(m_boxLock);
@@ -89,6 +93,7 @@ protected:
 
     std::atomic<bool> onSubnet{false};
     std::atomic<int> boxAnswer{IDOK};
+    size_t handed = 0; // the recorded messages Pump has handed to the view
     std::mutex m_boxLock;
     std::vector<std::pair<QString, int>> boxes;
 
@@ -140,7 +145,7 @@ TEST_F(ViewConnectTest, AFreshEmulatorOverTheNetworkAsksNothingAndKeepsEdits) {
     onSubnet = true;
     constexpr int kOutput = 3, kBand = 5, kGainIndex = 150;
     const auto connect = [&] {
-        recorder.Clear(); // the link's messages of this connection only
+        ClearMessages(); // the link's messages of this connection only
         view->OnMessage(WM_COMMAND, CTOLMARView::kCmdConnect, 0);
         return Pump([&] { return recorder.Count(kMsgSlotRead) >= 1 && g_bTransfer == 0; });
     };
@@ -170,7 +175,9 @@ TEST_F(ViewConnectTest, AFreshEmulatorOverTheNetworkAsksNothingAndKeepsEdits) {
     EXPECT_TRUE(Boxes().empty());
     ASSERT_TRUE(disconnect());
 
-    // A blank device: Yes to the question restores the defaults, and the next read-back is clean.
+    // A blank device: Yes to the question restores the defaults, and the view reads them back
+    // behind the progress window. Then it shows and edits what the device holds, and no later
+    // channel load asks again.
     const auto factory = *device.State().factory;
     device.Mutate([&](devsim::DeviceState& s) {
         s = devsim::DeviceState{};
@@ -180,17 +187,32 @@ TEST_F(ViewConnectTest, AFreshEmulatorOverTheNetworkAsksNothingAndKeepsEdits) {
     ASSERT_TRUE(connect());
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].first, "Data exception, do you want to restore the default data?");
-    ASSERT_TRUE(WaitUntil([&] {
-        const auto requests = device.Requests();
-        return std::any_of(requests.begin(), requests.end(), [](const devsim::Request& r) {
-            return r.command == 0xA1 && r.dataClass == kClassSystem && r.channel == 98;
-        });
+    bool windowShown = false;
+    ASSERT_TRUE(Pump([&] {
+        windowShown = windowShown || view->GetDisplayDlg()->isVisible();
+        return recorder.Count(kMsgSlotRead) >= 2 && g_bAutoSend == 1 && g_bTransfer == 0;
     }));
+    EXPECT_TRUE(windowShown);
+    const auto requests = device.Requests();
+    const auto restore = std::find_if(requests.begin(), requests.end(), [](const auto& r) {
+        return r.command == kCommandWrite && r.dataClass == kClassSystem && r.channel == 98;
+    });
+    ASSERT_NE(restore, requests.end());
+    EXPECT_TRUE(std::any_of(restore, requests.end(), [](const auto& r) {
+        return r.command == kCommandRead && r.dataClass == kClassOutput && r.channel == 11;
+    })) << "the data are read after the restore";
     EXPECT_TRUE(device.State().working == factory) << "item 98 restored the default data";
-    ASSERT_TRUE(disconnect());
-    ASSERT_TRUE(connect());
-    EXPECT_EQ(Boxes().size(), 1u);
+    const int from = RecordBase(kClassMusic, 0);
+    const int to = RecordBase(kClassOutput, kOutCount - 1) + kOutSize;
+    {
+        ModelGuard guard(ModelLock());
+        EXPECT_TRUE(std::equal(g_byCurImage + from, g_byCurImage + to, factory.begin() + from));
+    }
+    const int gain = ReadWord(&factory[size_t(UnitOffset(kClassOutput, kOutput, 31) + 2)]);
+    view->OnMessage(CTOLMARView::kMsgSelectOutput, kOutput, 0);
+    EXPECT_EQ(view->OutputPage().GainEdit().GetValue(), gain);
     EXPECT_EQ(band->GetGainIndex(), 200);
+    EXPECT_EQ(Boxes().size(), 1u) << "the channel load asked nothing";
 }
 
 TEST_F(ViewConnectTest, ADeviceOfAnotherFamilyIsClosedSilently) {
