@@ -266,6 +266,8 @@ int CUpgradeDlg::Popup(const MenuItems& items) {
 void CUpgradeDlg::OnUpdateButton() {
     g_nStatus[kStatusReadyWait] = 0;
     if (IsSet(kStatusFirmwareMode) || IsSet(kStatusReopenPending)) return;
+    // A file that cannot be used leaves the working link as it was.
+    if (!LoadFile()) return;
     m_link.DisconnectDevice();
     m_devices = m_view.EnumerateHidDevices();
     const bool reachable = m_view.IsReachable();
@@ -299,11 +301,15 @@ void CUpgradeDlg::OnPopupCommand(int id) {
     }
 }
 
+bool CUpgradeDlg::LoadFile() {
+    UpdateFilePath.Set(FilePath());
+    return m_view.LoadUpdateFile(m_update) != 0;
+}
+
 void CUpgradeDlg::StartUsbUpdate(const QString& path) {
     g_bUpdateAbort = 0;
     g_nStatus[kStatusReopenPending] = 0;
-    UpdateFilePath.Set(FilePath());
-    if (!m_view.LoadUpdateFile(m_update)) return;
+    if (!LoadFile()) return;
     m_link.DisconnectDevice();
     g_nLinkType = kLinkUsb;
     // The range first: the first answers may come before the connection call returns.
@@ -317,8 +323,7 @@ void CUpgradeDlg::StartUsbUpdate(const QString& path) {
 void CUpgradeDlg::StartNetworkUpdate() {
     g_bUpdateAbort = 0;
     g_nStatus[kStatusReopenPending] = 0;
-    UpdateFilePath.Set(FilePath());
-    if (!m_view.LoadUpdateFile(m_update)) return;
+    if (!LoadFile()) return;
     m_link.DisconnectDevice();
     g_nLinkType = kLinkWifi;
     m_progress.SetRange(m_update.ProgressRange());

@@ -122,6 +122,9 @@ private:
     void SetTexts();
     int Popup(const MenuItems& items);
     QString FilePath() const;
+    // The update file path := the edit's text, loaded into the run (the file's error box when it
+    // cannot be used); true when loaded.
+    bool LoadFile();
 
     CUpdateLink& m_link;
     CFirmwareUpdate& m_update;

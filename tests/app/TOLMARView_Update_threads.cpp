@@ -252,30 +252,47 @@ TEST_F(ViewUpdateTest, QuitDuringTheUpdateAsksAndYesEndsTheLinkWithTheFailureBox
     EXPECT_EQ(device.State().endChecksum, -1);
 }
 
-TEST_F(ViewUpdateTest, ABadFileStartsNothingAfterTheWorkingLinkClosed) {
-    // A file that opens with "WMCU" but is as long as a combined file is refused at load.
-    auto bytes = McuOnlyFile(McuImage(300000, 1));
-    UpdateFilePath.Set(WriteFirmwareFile(dir, bytes));
+TEST_F(ViewUpdateTest, AFileThatCannotBeUsedLeavesTheWorkingLinkAsItWas) {
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    } files[] = {
+        {"empty", {}},
+        // Opens with "WMCU" but is as long as a combined file: refused at load.
+        {"refused", McuOnlyFile(McuImage(300000, 1))},
+    };
+    const auto sourceWrites = [](const devsim::Request& r) {
+        return r.dataClass == kClassSystem && r.channel == kItemSourceSet;
+    };
     ASSERT_TRUE(Connect(Transport::Hid));
-    std::vector<QString> boxes;
-    ScopedModalAnswerer answer([&](const ModalRequest& request) {
-        if (request.IsMessageBox()) {
-            boxes.push_back(request.text);
+    size_t writes = 0;
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        UpdateFilePath.Set(WriteFirmwareFile(dir, file.bytes));
+        std::vector<QString> boxes;
+        bool stillOpen = false;
+        ScopedModalAnswerer answer([&](const ModalRequest& request) {
+            if (request.IsMessageBox()) {
+                boxes.push_back(request.text);
+                return IDOK;
+            }
+            if (auto* dlg = dynamic_cast<CUpgradeDlg*>(request.dialog)) {
+                dlg->OnUpdateButton();
+                stillOpen = dlg->isVisible();
+                dlg->OnQuit();
+            }
             return IDOK;
-        }
-        if (auto* dlg = dynamic_cast<CUpgradeDlg*>(request.dialog)) {
-            dlg->OnUpdateButton();
-            dlg->OnQuit();
-        }
-        return IDOK;
-    });
-    view->OnLinkMessage(WM_COMMAND, CTOLMARView::kCmdFirmwareUpdate, 0);
-    EXPECT_EQ(boxes, std::vector<QString>{QStringLiteral("Update file error!")});
-    // Update closed the working link before it looked at the file; nothing was opened after.
-    EXPECT_EQ(view->IsConnected(), 0);
-    EXPECT_EQ(g_nLinkType, kLinkNone);
-    EXPECT_FALSE(view->GetCommLink().HasThread());
-    EXPECT_EQ(g_nStatus[kStatusFirmwareMode], 0);
+        });
+        view->OnLinkMessage(WM_COMMAND, CTOLMARView::kCmdFirmwareUpdate, 0);
+        EXPECT_EQ(boxes, std::vector<QString>{QStringLiteral("Update file error!")});
+        EXPECT_TRUE(stillOpen);
+        EXPECT_EQ(view->IsConnected(), 1);
+        EXPECT_EQ(g_nLinkType, kLinkUsb);
+        EXPECT_EQ(g_nStatus[kStatusFirmwareMode], 0);
+        // The link still carries the program's writes to the device.
+        view->SendCommand(kItemSourceSet, 0);
+        EXPECT_EQ(WaitForDeviceWrites(sourceWrites, ++writes).size(), writes);
+    }
     EXPECT_EQ(device.State().restarts, 0);
 }
 
