@@ -4,6 +4,7 @@
 #include "Frames.h"
 #include "KTV_Data.h"
 #include "LinkState.h"
+#include "LinkTable.h"
 #include "ModelLock.h"
 #include "ParamImage.h"
 #include "Texts.h"
@@ -27,12 +28,12 @@ uint8_t* OutputRecord(int k) {
     return g_byCurImage + kOutBase + k * kOutSize;
 }
 
-// The lock unit of output record 0: the marker, the left/right link byte and the lock password.
-// Call under the model lock.
+// The lock unit of output record 0: the marker, the link-mode byte (the stored left/right link
+// setting that every load reads back) and the lock password. Call under the model lock.
 void WriteLockUnit(uint8_t marker) {
     uint8_t* record = OutputRecord(0);
     record[kLockMarkerByte] = marker;
-    record[kLockMarkerByte + 1] = static_cast<uint8_t>(g_bLRLink.load() & 0xFF);
+    record[kLockMarkerByte + 1] = static_cast<uint8_t>(g_nLinkMode.load() & 0xFF);
     const LockPassword password = LockPasswordBytes();
     std::copy(password.begin(), password.end(), record + kLockPasswordByte);
 }

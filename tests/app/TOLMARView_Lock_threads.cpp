@@ -1,6 +1,7 @@
 #include "ViewLinkFixture.h"
 
 #include "AfxMessageBox.h"
+#include "LinkTable.h"
 #include "ModalSeam.h"
 #include "UnEncryption.h"
 #include "ViewGlobals.h"
@@ -95,7 +96,13 @@ INSTANTIATE_TEST_SUITE_P(Transports, ViewLockLinkTest,
                          ::testing::Values(Transport::Tcp, Transport::Hid), TransportName);
 
 TEST_P(ViewLockLinkTest, LockSendsTheLockedFormAndOnlyTheRightPasswordUnlocks) {
-    g_bLRLink = 1;
+    // A confirmed link group of outputs 2..4 sets the link mode, not the left/right link flag:
+    // byte 289 carries the link mode.
+    for (int i = 0; i < kOutCount; ++i)
+        view->Strip(i).SetLinkMask(i >= 1 && i <= 3 ? 0b1110 : 1 << i);
+    view->OnMessage(COutRoute_Dlg::kMsgLinkGroups, 1, 0);
+    ASSERT_EQ(g_nLinkMode.load(), 1);
+    ASSERT_EQ(g_bLRLink.load(), 0);
     IssueLockCommand({"a1B2c3"});
     ASSERT_EQ(modes, std::vector<int>{0});
     EXPECT_EQ(g_nStatus[kStatusLockCommand], 1);
@@ -135,6 +142,7 @@ TEST_P(ViewLockLinkTest, LockSendsTheLockedFormAndOnlyTheRightPasswordUnlocks) {
     EXPECT_EQ(g_nStatus[kStatusUnlockMarker], 1);
     const LockImage unlocked = CurrentImage();
     EXPECT_EQ(Out(unlocked.data(), 0)[288], 0x20);
+    EXPECT_EQ(Out(unlocked.data(), 0)[289], 1);
     EXPECT_EQ(Password(unlocked.data()), "a1B2c3");
     EXPECT_EQ(ShownPanel(), 0);
     EXPECT_EQ(view->LockButton().GetCheck(), 0);
