@@ -21,9 +21,12 @@ constexpr int kSoundFieldGroupBytes = 24;
 constexpr int kSourceListId = 2820;
 constexpr int kBootSourceListId = 1310;
 
+// Status word 39; a boot default source of "off" matches no source.
 void UpdateBootSourceMatch() {
     ModelGuard guard(ModelLock());
-    g_nStatus[kStatusBootSourceMatch] = pc_source_set[0] == system_play_type[4] ? 1 : 0;
+    const int boot = system_play_type[4];
+    g_nStatus[kStatusBootSourceMatch] =
+        boot != kBootSourceOffValue && pc_source_set[0] == boot ? 1 : 0;
 }
 
 } // namespace

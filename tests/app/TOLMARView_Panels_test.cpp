@@ -267,7 +267,7 @@ TEST_F(PanelViewTest, SourceListAndBootSourceMatch) {
             system_play_type[4] = 255;
         }
         View().SelectInputSource(source, 0);
-        EXPECT_EQ(g_nStatus[kPanelsBootMatchWord].load(), source == 255 ? 1 : 0);
+        EXPECT_EQ(g_nStatus[kPanelsBootMatchWord].load(), 0) << source;
         EXPECT_EQ(View().BootSourceList().GetCurSel(), 4);
     }
     // The hidden boot list: "Phone" (entry 1) stores code 2.
