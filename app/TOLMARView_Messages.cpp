@@ -219,7 +219,7 @@ void CTOLMARView::OnSpeakerTypes(int all) {
         g_bLRLink = 0;
         UndoLeftRightLink();
     }
-    g_nInputSource = pc_source_set[0];
+    g_nInputSource = CurrentSourceCode();
     SelectInputSource(CurrentSourceCode(), 0);
     // The current preset's name, queued as the parser's reply handling queues it.
     GetKTVCommand().AddToQueue(BuildCommandFrame(0, 0));

@@ -4,6 +4,7 @@
 #include "DrawingObjects.h"
 #include "KTV_Data.h"
 #include "LinkState.h"
+#include "ModelLock.h"
 #include "Music_InData.h"
 #include "ParamImage.h"
 
@@ -288,7 +289,12 @@ void CInPutDlg::ApplyEqMode(int graphic) {
 }
 
 void CInPutDlg::ApplyEnableState() {
-    const bool enable = system_data[4] == 0 && m_pCurIn != nullptr;
+    int flag = 0;
+    {
+        ModelGuard guard(ModelLock());
+        flag = system_data[4];
+    }
+    const bool enable = flag == 0 && m_pCurIn != nullptr;
     for (CBitButton* button : {&m_btnEqMode, &m_btnAllBypass, &m_btnReset})
         button->setEnabled(enable);
     for (int i = 0; i < kBands; ++i) {

@@ -43,15 +43,17 @@ void SkinTriple(CBitButton& button, UINT n) {
 // --- The source flag and the source ------------------------------------------------------------
 
 void CInPutDlg::ReportSourceFlag() {
-    const int flag = system_data[4];
+    int flag = 0;
+    {
+        // Taken and cleared in one step: the link's replies write the block too.
+        ModelGuard guard(ModelLock());
+        flag = system_data[4];
+        if (flag != 0) system_data[4] = 0;
+    }
     if (LevelDelayPanelPointer)
         ::PostMessage(LevelDelayPanelPointer.data(), kMsgSourceExchange, WPARAM(flag),
                       LPARAM(g_nInputSource.load()));
     if (flag == 0) return;
-    {
-        ModelGuard guard(ModelLock());
-        system_data[4] = 0;
-    }
     m_btnMenu.SetCheck(0);
     if (m_pView) m_pView->SendCommand(kCommandSystemData, 0);
     ApplyEnableState();

@@ -125,3 +125,39 @@ TEST_F(InputPageLinkTest, ResetGivesTheBandsTheirTableFrequenciesAndSendsTheBloc
     EXPECT_EQ(page->FreqEdit(4).GetValue(), g_nMusicBandFreqs[4]);
     EXPECT_EQ(page->GainEdit(4).text(), "0.0");
 }
+
+// The link's replies write the system data block while the page reads its source flag (system
+// data byte 4): the page reads it under the model lock, as ThreadSanitizer checks on this test.
+TEST_F(InputPageLinkTest, ThePageReadsTheSourceFlagUnderTheModelLockWhileTheLinkWritesIt) {
+    ASSERT_TRUE(Connect(Transport::Hid));
+    device.Mutate([](devsim::DeviceState& s) { s.systemData[4] = 1; });
+    constexpr size_t kReads = 40;
+    {
+        ModelGuard guard(ModelLock());
+        for (size_t i = 0; i < kReads; ++i)
+            view->GetKTVCommand().AddToQueue(BuildReadCommandFrame(kItemSystemData, 0));
+    }
+    const auto reads = [&] {
+        const auto all = device.Requests();
+        return size_t(std::count_if(all.begin(), all.end(), [](const Request& r) {
+            return r.command == kCommandRead && r.channel == kItemSystemData;
+        }));
+    };
+    // The page looks at the flag while the replies arrive, without any other synchronisation.
+    for (int i = 0; i < 100; ++i) {
+        page->ApplyEnableState();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(WaitUntil([&] { return reads() >= kReads; }));
+    ASSERT_TRUE(WaitUntil([&] {
+        ModelGuard guard(ModelLock());
+        return view->GetKTVCommand().GetQueueHead() == nullptr;
+    }));
+    page->ApplyEnableState();
+    EXPECT_FALSE(page->EqModeButton().isEnabled()) << "the device's flag disables the page";
+    // A source choice takes the flag and clears it: the page is enabled again.
+    page->SelectSource(g_nInputSource.load(), false);
+    EXPECT_TRUE(page->EqModeButton().isEnabled());
+    ModelGuard guard(ModelLock());
+    EXPECT_EQ(system_data[4], 0);
+}
