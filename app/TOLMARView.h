@@ -244,11 +244,13 @@ public:
     int CloseAfterDeviceLoss();
     // Closes the serial link: the port, the data, the bar and the preset name go back to rest.
     int CloseSerialPort();
-    // The view's panels after device data arrived; filled in with the panels.
-    // After every full load of data: the panels show the loaded data again; false when the
-    // output page's load was refused.
+    // After every full load of data: the output page, the mixer, the master level, the strips'
+    // captions, the play-settings switch and the open advanced settings show the loaded data
+    // again, with at most one restore question for all of them; false when the output page's or
+    // the mixer's load was refused (the user chose to restore the default data).
     bool RefreshPanelsFromData();
-    // The loaders call it after a load; nothing is left to refresh.
+    // The file loaders' step after a load, kept empty: RefreshPanelsFromData, run by the loader
+    // or by message 1525, shows the loaded data.
     void RefreshAfterDataLoad() {}
     // Each strip of outputs first..last reads its output's speaker position again.
     void UpdateSpeakerCaptions(int first, int last);

@@ -155,10 +155,15 @@ public:
     void OnReleaseChanged();
     void OnDelayLinkMode(int) {}
 
-    // --- Members of later operations (empty until their own work fills them) -----------------
+    // --- Steps every load runs ------------------------------------------------------------------
+    // The high-pass slope list: the eight slopes and "OFF" in the current language.
     void RefillHpfSlopeList();
+    // The speaker group's delay link mode to OnDelayLinkMode; the ms field is read-only while
+    // picture 5083 shows.
     void RefreshDelayTripleLock();
+    // Every icon unlit and hidden, then each output's position shown, the current output's lit.
     void RefreshSpeakerIcons();
+    // Button 5688 shows the picture of the current input source in the current language.
     void UpdateSourceButton();
 
     // --- Speaker icons and output selection (OutputDlg_Speakers.cpp) ---------------------------
