@@ -119,13 +119,19 @@ TEST_F(ViewMixerTest, AYesToTheLevelQuestionSendsCommand98AndEndsTheFullRefresh)
     device.ClearRequests();
     Out(0).SetMixA(2, 120);
     Out(0).SetMixB(1, 120);
+    // The output page's first band holds a bad gain too: one question for both panels.
+    CFilter& band = *Out(0).GetBand(0);
+    const int gain = band.GetGainIndex();
+    band.SetGainIndex(60);
     {
         ScopedModalAnswerer no([](const ModalRequest&) { return IDNO; });
         EXPECT_TRUE(view->RefreshPanelsFromData());
         EXPECT_EQ(no.MessageBoxCount(), 1) << "one question for the whole refresh";
+        EXPECT_EQ(view->OutputPage().BandGainEdit(0).text(), "-12.0");
         EXPECT_EQ(mixer->LevelEdit(2).GetValue(), 100);
         EXPECT_EQ(mixer->LevelEdit(9).GetValue(), 100);
     }
+    band.SetGainIndex(gain);
     ScopedModalAnswerer yes([](const ModalRequest&) { return IDYES; });
     EXPECT_FALSE(view->RefreshPanelsFromData());
     EXPECT_EQ(yes.MessageBoxCount(), 1);

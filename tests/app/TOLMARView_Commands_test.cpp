@@ -17,6 +17,7 @@
 #include "Net_Socket.h"
 #include "ParamImage.h"
 #include "PopupMenu.h"
+#include "ProgramDlg.h"
 #include "SendData.h"
 #include "SkinCommon.h"
 #include "TOLMARDoc.h"
@@ -129,6 +130,32 @@ TEST_F(ViewCommandsTest, PresetMenuGreysTheWholeMachineEntriesWithoutADeviceAndR
     EXPECT_EQ(view.runs, (std::map<UINT, int>{{723, 1}, {724, 1}, {725, 1}}));
     EXPECT_EQ(services.choices, 1) << "Save All Presets asks for its file once";
     view.SetMachinePresetServices(nullptr);
+}
+
+// The commands no menu offers still run through the view: 720..722 open the machine-preset
+// manager in their mode, 32776 is the view's and does nothing.
+TEST_F(ViewCommandsTest, TheCommandsNoMenuOffersRunThroughTheView) {
+    CommandCountingView& view = *m_view;
+    view.SetConnected(1);
+    std::vector<int> modes;
+    ScopedModalAnswerer seam([&](const ModalRequest& r) {
+        auto* manager = dynamic_cast<CProgramDlg*>(r.dialog);
+        EXPECT_NE(manager, nullptr) << r.text.toStdString();
+        if (manager) {
+            modes.push_back(manager->GetMode());
+            EXPECT_EQ(g_pMachinePresetDlg, manager);
+        }
+        return IDCANCEL;
+    });
+    for (UINT id : {720u, 721u, 722u})
+        RunViewCommand(view, id);
+    EXPECT_EQ(modes, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(g_pMachinePresetDlg, nullptr);
+    EXPECT_TRUE(view.OnViewCommand(32776));
+    RunViewCommand(view, 32776);
+    EXPECT_EQ(seam.Requests().size(), 3u);
+    EXPECT_TRUE(TakeQueued().empty());
+    EXPECT_TRUE(view.runs.empty());
 }
 
 TEST_F(ViewCommandsTest, HelpWithoutItsFileShowsTheOneButtonBoxAndAboutOpensTheVersionDialog) {

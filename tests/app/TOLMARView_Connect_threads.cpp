@@ -1,6 +1,7 @@
 #include "ViewLinkFixture.h"
 
 #include "AfxMessageBox.h"
+#include "DataDefine.h"
 #include "DisplayDlg.h"
 #include "FactoryData.h"
 #include "FakeHidBus.h"
@@ -8,6 +9,7 @@
 #include "LockDataDlg.h"
 #include "Ping_Net_Thread.h"
 #include "PopupMenu.h"
+#include "PtyPair.h"
 #include "Registry.h"
 #include "Show_Link.h"
 #include "UpdateLink.h"
@@ -335,6 +337,24 @@ TEST_F(ViewConnectTest, EveryCloseLeavesTheBarAtZeroAndThePresetNameBlank) {
     }
 }
 
+// Only a firmware update's reconnection over link type 3 opens the view's serial port; the
+// view's serial close ends the port's worker and closes the port.
+TEST_F(ViewConnectTest, TheSerialCloseClosesThePort) {
+    PtyPair pty;
+    ASSERT_TRUE(pty.IsValid());
+    const QString savedPort = g_strSerialPort;
+    g_strSerialPort = pty.SlavePath();
+    g_nLinkType = kLinkSerial;
+    ASSERT_EQ(view->GetUpdateLink().OpenForUpdate(0), 1);
+    view->SetConnected(1);
+    EXPECT_FALSE(pty.IsHungUp()) << "the view holds the port";
+    EXPECT_EQ(view->CloseSerialPort(), 1);
+    EXPECT_TRUE(pty.IsHungUp());
+    EXPECT_EQ(view->IsConnected(), 0);
+    EXPECT_EQ(g_nLinkType.load(), kLinkNone);
+    g_strSerialPort = savedPort;
+}
+
 TEST_F(ViewConnectTest, AReachableDeviceIsConnectedOverTheNetwork) {
     Hid().Unplug(); // no USB device
     onSubnet = true;
@@ -533,7 +553,10 @@ TEST_F(ViewConnectTest, TheCloseButtonStopsTheLinkBeforeTheWindowsGoAndCleansUpO
     EXPECT_EQ(view->GetDisplayDlg(), nullptr);
     EXPECT_TRUE(CRegKey(kUsbRegistryKey).ValueNames().isEmpty()) << "this copy's device is free";
     EXPECT_FALSE(view->isVisible()) << "the window closed";
-    view.reset(); // the destruction skips the clean-up done
+    // The destruction skips the clean-up done: the device entry written since stays.
+    CRegKey(kUsbRegistryKey).SetString(devsim::DevsimHidPort::kPath, "0");
+    view.reset();
+    EXPECT_EQ(CRegKey(kUsbRegistryKey).ValueNames(), QStringList{devsim::DevsimHidPort::kPath});
     view = std::make_unique<CTOLMARView>();
 }
 } // namespace

@@ -489,7 +489,12 @@ TEST_F(MainViewTest, CleanUpRunsOnce) {
     EXPECT_EQ(view.GetDisplayDlg(), nullptr);
     EXPECT_EQ(view.SourceList().GetCount(), 0);
     EXPECT_EQ(view.IsCleanedUp(), 1);
-    view.OnDestroy(); // nothing left to do
+    // What a second clean-up would take away again stays.
+    view.CreateDisplayDlg();
+    view.SourceList().AddString(QStringLiteral("AUX"));
+    view.OnDestroy();
+    EXPECT_NE(view.GetDisplayDlg(), nullptr);
+    EXPECT_EQ(view.SourceList().GetCount(), 1);
     m_view.reset();
 }
 

@@ -1,14 +1,11 @@
 #pragma once
 
 #include "Device.h"
+#include "PtyPair.h"
 
 #include <QCoreApplication>
-#include <QString>
 #include <atomic>
-#include <cstdlib>
-#include <fcntl.h>
 #include <poll.h>
-#include <termios.h>
 #include <thread>
 #include <unistd.h>
 
@@ -19,38 +16,6 @@ inline void EnsureCoreApplication() {
     static char* argv[] = {name, nullptr};
     if (QCoreApplication::instance() == nullptr) static QCoreApplication app(argc, argv);
 }
-
-// A pseudo-terminal pair: the program opens the slave end as its serial port, the test holds the
-// master end.
-class PtyPair {
-public:
-    PtyPair() {
-        m_master = posix_openpt(O_RDWR | O_NOCTTY);
-        if (m_master >= 0 && grantpt(m_master) == 0 && unlockpt(m_master) == 0)
-            m_slavePath = QString::fromLocal8Bit(ptsname(m_master));
-    }
-    ~PtyPair() { CloseMaster(); }
-    PtyPair(const PtyPair&) = delete;
-    PtyPair& operator=(const PtyPair&) = delete;
-
-    bool IsValid() const { return m_master >= 0 && !m_slavePath.isEmpty(); }
-    int Master() const { return m_master; }
-    const QString& SlavePath() const { return m_slavePath; }
-    void CloseMaster() {
-        if (m_master >= 0) close(m_master);
-        m_master = -1;
-    }
-    // The line settings of the pair as the slave end set them.
-    termios LineSettings() const {
-        termios t{};
-        tcgetattr(m_master, &t);
-        return t;
-    }
-
-private:
-    int m_master = -1;
-    QString m_slavePath;
-};
 
 // The device emulator behind the master end of a pseudo-terminal pair: a thread feeds it what the
 // program writes and writes its replies back.
