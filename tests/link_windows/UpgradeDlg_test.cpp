@@ -334,6 +334,7 @@ TEST_F(UpgradeDlgTest, AFileThatDoesNotLoadLeavesTheDialogAndTheLinkAsTheyWere) 
     Click(*dlg, CUpgradeDlg::IDC_UPDATE);
     EXPECT_EQ(answer.MessageBoxCount(), 1);
     EXPECT_EQ(answer.Requests()[0].text, "Update file error!");
+    EXPECT_EQ(view.enumerations, 0) << "the file is checked before the link is touched";
     EXPECT_EQ(g_nLinkType, kLinkNone);
     EXPECT_EQ(g_nStatus[kStatusFirmwareMode], 0);
     EXPECT_FALSE(rig->hid.IsOpen());
