@@ -7,6 +7,8 @@
 #include "DisplayDlg.h"
 #include "LinkState.h"
 #include "MachinePresetOwner.h"
+#include "MachinePresets.h"
+#include "ParamImage.h"
 #include "Texts.h"
 
 #include <QKeyEvent>
@@ -164,6 +166,8 @@ void CAddSet_Dlg::RecallPreset(int n) {
         AfxMessageBox(kConnectionFailure.Text(), MB_OK);
         return;
     }
+    // The call ends by writing the current name to the device: make it the called preset's first.
+    if (n >= 1 && n <= kPresetSlots) CopyStoredNameToCurrent(n);
     m_pView->RequestSlotChannels(n, 1);
     MarkCurrent(n);
 }

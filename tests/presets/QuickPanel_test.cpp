@@ -89,7 +89,11 @@ TEST_F(QuickPanelTest, PresetButtonsRecallOnlyTheDevicesPresetsWhenConnected) {
     EXPECT_EQ(BoxTexts(seam), QStringList({"Connection failure!"}));
     EXPECT_EQ(CheckedPreset(), 3);
     owner.connected = 1;
+    SetStoredNameBytes(2, "Club");
+    SetStoredNameBytes(0, "Old");
     Click(2823);
+    // The call writes the current name to the device: it is the called preset's by then.
+    EXPECT_EQ(NameBytes(0), NameBytes(2));
     for (int id = 2828; id <= 2831; ++id)
         panel.Button(id).click();
     EXPECT_EQ(owner.calls, QStringList({"read 2 1"}));
