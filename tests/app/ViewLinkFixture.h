@@ -20,6 +20,7 @@
 #include "TOLMARDoc.h"
 #include "TOLMARView.h"
 #include "TcpServer.h"
+#include "Texts.h"
 #include "TransportParam.h"
 #include "WaitUntil.h"
 #include "WidgetApplication.h"
@@ -70,7 +71,9 @@ inline void ResetViewLinkGlobals() {
          {&g_nLinkType, &g_bLinkOpen, &g_bNetReady, &g_bAutoSend, &g_bTransfer, &g_bUpdateAbort})
         *flag = 0;
     g_bChangedSinceRecall = 0;
+    // A language switch of one test must not start the next test's view in that language.
     g_nLanguage = 0;
+    LanguageName.Set(QString());
 }
 
 class ViewLinkTest : public ::testing::Test {
