@@ -14,6 +14,17 @@ QWidget* MainWindowOf(QWidget* view) {
         if (CMainFrame* frame = app->GetMainWnd()) return frame;
     return view->window();
 }
+
+// Whether a press at point lands on the view itself. Qt hands a press that a child leaves
+// unaccepted on to the parent, so the view sees presses meant for its controls too; only a press
+// whose nearest enabled widget is the view belongs to its background (a disabled control passes
+// its presses through).
+bool PressIsOnView(const QWidget* view, QPoint point) {
+    const QWidget* hit = view->childAt(point);
+    while (hit && hit != view && !hit->isEnabled())
+        hit = hit->parentWidget();
+    return !hit || hit == view;
+}
 } // namespace
 
 bool CTOLMARView::OnWindowCommand(UINT id) {
@@ -47,9 +58,10 @@ void CTOLMARView::OnCloseButton() {
 }
 
 void CTOLMARView::mousePressEvent(QMouseEvent* event) {
-    // Presses on child controls never get here: this is the view's own background.
-    if (event->button() == Qt::LeftButton && m_rcDrag.contains(event->position().toPoint())) {
-        m_ptDragOrigin = event->position().toPoint();
+    const QPoint point = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && m_rcDrag.contains(point) &&
+        PressIsOnView(this, point)) {
+        m_ptDragOrigin = point;
         m_bDragging = 1;
     }
     CWnd<QWidget>::mousePressEvent(event);

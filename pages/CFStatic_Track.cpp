@@ -217,6 +217,9 @@ void CFStatic::mousePressEvent(QMouseEvent* event) {
         UpdateCursor();
     }
     QWidget::mousePressEvent(event);
+    // The graph keeps its presses: handed on to the parents, a press would start a drag of the
+    // whole main window under the handle being dragged.
+    event->accept();
 }
 
 void CFStatic::mouseReleaseEvent(QMouseEvent* event) {

@@ -1,8 +1,10 @@
 #include "AboutDlg.h"
 #include "AppStartFixture.h"
+#include "CFStatic.h"
 #include "DocTemplate.h"
 #include "DrawingObjects.h"
 #include "KTV_Data.h"
+#include "KTV_OutData.h"
 #include "MessageBoxSeam.h"
 #include "ModalSeam.h"
 #include "NumSpin.h"
@@ -11,6 +13,7 @@
 #include "SharedRoutines.h"
 #include "SpeakerTypeMenu.h"
 #include "TOLMARDoc.h"
+#include "ValueTables.h"
 
 #include <QFile>
 #include <QMenuBar>
@@ -340,6 +343,13 @@ namespace {
 CTOLMARView& ViewOf(CTOLMARApp& app) {
     return *app.GetMainWnd()->MDIGetActive()->GetActiveView();
 }
+// An empty part of the view, with no control under it; (-1, -1) when there is none.
+QPoint BackgroundPoint(const CTOLMARView& view) {
+    for (int y = 4; y < view.height(); y += 9)
+        for (int x = 4; x < view.width(); x += 9)
+            if (!view.childAt(x, y)) return {x, y};
+    return {-1, -1};
+}
 // A mouse event at a point of the screen, as the pointer gives it.
 void SendMouse(QWidget* w, QEvent::Type type, QPoint global, Qt::MouseButtons held) {
     QMouseEvent event(type, QPointF(w->mapFromGlobal(global)), QPointF(global),
@@ -361,11 +371,7 @@ TEST_F(AppStartTest, TheBackgroundDragsTheWindowAndTheMinimiseButtonMinimisesIt)
     CTOLMARApp& app = StartApp();
     CMainFrame* frame = app.GetMainWnd();
     CTOLMARView& view = ViewOf(app);
-    // An empty part of the view: no control under it.
-    QPoint grab(-1, -1);
-    for (int y = 4; y < view.height() && grab.x() < 0; y += 9)
-        for (int x = 4; x < view.width() && grab.x() < 0; x += 9)
-            if (!view.childAt(x, y)) grab = QPoint(x, y);
+    const QPoint grab = BackgroundPoint(view);
     ASSERT_GE(grab.x(), 0);
     const QPoint start = frame->pos();
     const QPoint pointer = view.mapToGlobal(grab);
@@ -383,6 +389,66 @@ TEST_F(AppStartTest, TheBackgroundDragsTheWindowAndTheMinimiseButtonMinimisesIt)
     QTest::mouseClick(GetDlgItem(&view, CTOLMARView::kCmdMinimize), Qt::LeftButton);
     QCoreApplication::processEvents(); // the posted system command
     EXPECT_TRUE(frame->isMinimized());
+    EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+// Drags on the whole main window, through the window system as the pointer gives them: a press
+// that a control leaves to its parents must not become a drag of the window.
+TEST_F(AppStartTest, AHandleDragOnTheGraphMovesTheHandleAndNotTheWindow) {
+    CTOLMARApp& app = StartApp();
+    CMainFrame* frame = app.GetMainWnd();
+    CTOLMARView& view = ViewOf(app);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    QWindow* window = frame->windowHandle();
+    CFStatic& graph = view.OutputPage().Graph();
+    ASSERT_TRUE(graph.isVisible() && graph.isEnabled());
+    CKTV_OutData& out = *view.GetData()->GetOutData(graph.GetOutIndex());
+    const int plotWidth = graph.GetPlotRect().width();
+    const QPoint start = frame->pos();
+    const struct {
+        const char* name;
+        CFilter* element;
+    } handles[] = {{"band 10", out.GetBand(9)}, {"H", out.GetHPF()}};
+    for (const auto& h : handles) {
+        SCOPED_TRACE(h.name);
+        const QPoint grab = h.element->m_rcHandle.center();
+        const auto at = [&](QPoint p) { return frame->mapFromGlobal(graph.mapToGlobal(p)); };
+        QTest::mouseMove(window, at(grab));
+        QTest::mousePress(window, Qt::LeftButton, {}, at(grab));
+        QPoint pointer = grab;
+        for (int step = 0; step < 4; ++step)
+            QTest::mouseMove(window, at(pointer += QPoint(10, -10)));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at(pointer));
+        EXPECT_EQ(frame->pos(), start) << "the window stays where it was";
+        const int x = pointer.x() - h.element->m_ptDragOffset.x() - 40;
+        EXPECT_EQ(h.element->GetFreq(), FreqFromX(x, plotWidth))
+            << "the frequency under the pointer";
+    }
+    EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+TEST_F(AppStartTest, APressOnTheViewsBackgroundDragsTheWindow) {
+    CTOLMARApp& app = StartApp();
+    CMainFrame* frame = app.GetMainWnd();
+    CTOLMARView& view = ViewOf(app);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    QWindow* window = frame->windowHandle();
+    // The disabled link indicator lets its presses through to the background.
+    QWidget* indicator = GetDlgItem(&view, 2776);
+    ASSERT_NE(indicator, nullptr);
+    ASSERT_FALSE(indicator->isEnabled());
+    const QPoint grab = BackgroundPoint(view);
+    ASSERT_GE(grab.x(), 0);
+    for (const QPoint press : {grab, indicator->geometry().center()}) {
+        const QPoint start = frame->pos();
+        const QPoint local = frame->mapFromGlobal(view.mapToGlobal(press));
+        QTest::mousePress(window, Qt::LeftButton, {}, local);
+        // The window follows the pointer.
+        QTest::mouseMove(window, local + QPoint(40, 25));
+        EXPECT_EQ(frame->pos(), start + QPoint(40, 25));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, local);
+        EXPECT_FALSE(view.IsDragging());
+    }
     EXPECT_EQ(app.ExitInstance(), 0);
 }
 
