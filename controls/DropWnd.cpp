@@ -184,6 +184,10 @@ void CDropListBox::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CDropListBox::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        event->ignore(); // the popup closes itself
+        return;
+    }
     const int before = currentRow();
     CWnd<QListWidget>::keyPressEvent(event);
     if (currentRow() != before) SelectionChanged(QCursor::pos());
@@ -193,21 +197,19 @@ void CDropListBox::SelectionChanged(QPoint cursor) {
     if (auto* popup = dynamic_cast<CDropWnd*>(parentWidget())) popup->OnListSelChange(cursor);
 }
 
-// Losing the focus closes the popup, except to a press on its own button, which closes it itself.
+// Losing the keyboard focus closes the popup.
 void CDropListBox::focusOutEvent(QFocusEvent* event) {
     CWnd<QListWidget>::focusOutEvent(event);
-    auto* popup = dynamic_cast<CDropWnd*>(parentWidget());
-    if (!popup) return;
-    const QWidget* owner = popup->Owner();
-    if (owner && owner->rect().contains(owner->mapFromGlobal(QCursor::pos()))) return;
-    popup->hide();
+    if (auto* popup = dynamic_cast<CDropWnd*>(parentWidget())) popup->hide();
 }
 
 CDropWnd::CDropWnd() = default;
 
 bool CDropWnd::Create(QWidget* owner, int) {
     if (!owner || m_list) return false;
-    setParent(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    // A popup window takes the pointer and the keyboard while it shows, so that a press anywhere
+    // outside it reaches it and closes it, with or without a window manager.
+    setParent(owner, Qt::Popup | Qt::FramelessWindowHint);
     m_list = new CDropListBox(this);
     m_owner = owner;
     return true;
@@ -217,12 +219,30 @@ void CDropWnd::OnListSelChange(QPoint cursor) {
     if (!m_list) return;
     const int row = m_list->currentRow();
     if (row >= 0 && m_list->Record(row).heading) return;
-    const QRect area = frameGeometry();
+    const bool chosen = frameGeometry().contains(cursor);
+    m_keptRow = chosen ? row : m_list->GetCommittedSel();
     hide();
-    if (area.contains(cursor))
-        SendMessage(m_owner, kMsgDropListSelect, static_cast<WPARAM>(row), 0);
-    else
-        m_list->setCurrentRow(m_list->GetCommittedSel());
+    if (chosen) SendMessage(m_owner, kMsgDropListSelect, static_cast<WPARAM>(row), 0);
+}
+
+// A press outside the popup closes it; one on the owner only closes it and does not reach the
+// owner again, which would open it anew.
+void CDropWnd::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    const QPoint at = event->globalPosition().toPoint();
+    if (frameGeometry().contains(at)) return;
+    const bool onOwner = m_owner && m_owner->rect().contains(m_owner->mapFromGlobal(at));
+    setAttribute(Qt::WA_NoMouseReplay, onOwner);
+    hide();
+}
+
+void CDropWnd::keyPressEvent(QKeyEvent* event) {
+    if (event->key() != Qt::Key_Escape) {
+        CWnd<QWidget>::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    hide();
 }
 
 void CDropWnd::resizeEvent(QResizeEvent* event) {
@@ -232,11 +252,18 @@ void CDropWnd::resizeEvent(QResizeEvent* event) {
 
 void CDropWnd::showEvent(QShowEvent* event) {
     m_visible = true;
+    if (m_list) {
+        m_keptRow = m_list->currentRow();
+        m_list->setFocus(); // the keys go to the list while it shows
+    }
     CWnd<QWidget>::showEvent(event);
 }
 
+// However the popup closes, the list goes back to the row it showed when it opened, unless a
+// choice replaced it: rows the pointer only passed over choose nothing.
 void CDropWnd::hideEvent(QHideEvent* event) {
     m_visible = false;
+    if (m_list && m_keptRow >= 0) m_list->setCurrentRow(m_keptRow);
     CWnd<QWidget>::hideEvent(event);
 }
 
@@ -323,13 +350,10 @@ void CDropBtn::mouseMoveEvent(QMouseEvent* event) {
     CWnd<QAbstractButton>::mouseMoveEvent(event);
 }
 
-// Off the button: an open popup closes unless the pointer went onto it; a closed one only
-// clears the hover look.
+// Off the button the hover look ends. An open popup has the pointer to itself (its opening is
+// what takes the pointer off the button) and closes on its own.
 void CDropBtn::OnMouseLeave() {
-    if (m_popup && m_popup->IsShown()) {
-        if (!m_popup->frameGeometry().contains(QCursor::pos())) m_popup->hide();
-        return;
-    }
+    if (m_popup && m_popup->IsShown()) return;
     m_hover = false;
     update();
 }

@@ -12,8 +12,9 @@
 #include <optional>
 #include <vector>
 
-// The drop-down of the combo-look buttons: CDropWnd, a borderless topmost popup that its owner
-// places in screen coordinates, filled by CDropListBox, an owner-drawn list of texts on a dark
+// The drop-down of the combo-look buttons: CDropWnd, a borderless popup window that its owner
+// places in screen coordinates and that closes on Escape, on a press outside it and when its list
+// loses the keyboard focus, filled by CDropListBox, an owner-drawn list of texts on a dark
 // ground that highlights the item under the pointer. A chosen item hides the popup and is sent to
 // the owner as 0x722 (index, 0). CDropBtn is a flat drawn drop-down button that makes its own
 // popup.
@@ -101,11 +102,14 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QPointer<QWidget> m_owner;
     CDropListBox* m_list = nullptr; // child
     bool m_visible = false;
+    int m_keptRow = -1; // the list's row when the popup closes
 };
 
 class CDropBtn : public CWnd<QAbstractButton> {

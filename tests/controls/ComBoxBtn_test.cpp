@@ -7,6 +7,8 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTest>
+#include <functional>
 
 namespace {
 
@@ -131,6 +133,47 @@ TEST_F(ComBoxBtnTest, AKeyChangeAwayFromThePopupGoesBackToTheCommittedItem) {
     EXPECT_EQ(parent.Count(0x722), 0);
 }
 
+// Through the window system, as the pointer and the keyboard give it: the open list closes on
+// Escape, on a press outside it (also on its own button, which then stays closed) and when its
+// list loses the keyboard focus; none of these chooses anything, even after the pointer passed
+// over another row.
+TEST_F(ComBoxBtnTest, TheListClosesWithoutAChoiceOnEscapeAPressOutsideAndALostFocus) {
+    Fill(4);
+    button.SetCurSel(1);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    QWindow* window = parent.windowHandle();
+    const QPoint onButton = button.geometry().center();
+    const struct {
+        const char* name;
+        std::function<void()> close;
+    } closings[] = {
+        {"Escape", [&] { QTest::keyClick(window, Qt::Key_Escape); }},
+        {"a press outside",
+         [&] {
+             QTest::mouseClick(window, Qt::LeftButton, {}, {280, 70});
+         }},
+        {"a press on the button", [&] { QTest::mouseClick(window, Qt::LeftButton, {}, onButton); }},
+        {"the focus lost", [&] { button.List()->clearFocus(); }},
+    };
+    for (const auto& c : closings) {
+        SCOPED_TRACE(c.name);
+        QTest::mouseClick(window, Qt::LeftButton, {}, onButton);
+        ASSERT_TRUE(button.Popup()->IsShown());
+        EXPECT_EQ(QApplication::activePopupWidget(), button.Popup());
+        CDropListBox* list = button.List();
+        QTest::mouseMove(window, parent.mapFromGlobal(list->viewport()->mapToGlobal(
+                                     list->visualItemRect(list->item(3)).center())));
+        ASSERT_EQ(list->currentRow(), 3) << "the pointer over the last row";
+        c.close();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(button.Popup()->IsShown());
+        EXPECT_FALSE(button.Popup()->isVisible());
+        EXPECT_EQ(button.GetCurSel(), 1);
+        EXPECT_EQ(button.text(), "Item 1");
+        EXPECT_EQ(parent.Count(0x722), 0);
+    }
+}
+
 TEST_F(ComBoxBtnTest, TheWheelMovesOneItemPerFullNotch) {
     Fill(4);
     button.SetCurSel(0);
@@ -172,7 +215,7 @@ TEST_F(ComBoxBtnTest, TheWheelOnAnEmptyListChangesAndReportsNothing) {
     EXPECT_EQ(parent.Count(0x722), 0) << "a button without a list";
 }
 
-TEST_F(ComBoxBtnTest, TheMoveNoticeHandsTheFocusToAnOpenList) {
+TEST_F(ComBoxBtnTest, TheMoveNoticeTellsTheParentAndAnOpenListHasTheFocus) {
     Fill(3);
     button.EnableMoveNotify(true);
     parent.setFocus();
@@ -181,11 +224,10 @@ TEST_F(ComBoxBtnTest, TheMoveNoticeHandsTheFocusToAnOpenList) {
     EXPECT_EQ(parent.Of(0x65A)[0].wParam, 0u);
     EXPECT_EQ(parent.Of(0x65A)[0].lParam, 4705);
     ClickButton();
-    Move(&button, {6, 4});
-    ASSERT_EQ(parent.Count(0x65A), 2);
-    EXPECT_EQ(parent.Of(0x65A)[1].wParam, static_cast<WPARAM>(-1));
     QCoreApplication::processEvents();
-    EXPECT_EQ(QApplication::focusWidget(), button.List());
+    EXPECT_EQ(QApplication::focusWidget(), button.List()) << "the open list takes the keys";
+    Move(&button, {6, 4});
+    EXPECT_EQ(parent.Count(0x65A), 1) << "nothing to hand over";
 }
 
 TEST_F(ComBoxBtnTest, SetCurSelClampsAndTellsNobody) {
@@ -291,3 +333,22 @@ TEST(Adv_ComBox, AClickGoesToTheParentInsteadOfDroppingDown) {
 }
 
 } // namespace
+
+TEST(DropBtn, ItsListStaysOpenUnderThePointerAndClosesOnEscape) {
+    WindowRecorder parent;
+    parent.resize(300, 100);
+    CDropBtn button(&parent);
+    button.resize(120, 22);
+    ASSERT_TRUE(button.Create(36941));
+    button.List()->AddString("AUX");
+    parent.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    QWindow* window = parent.windowHandle();
+    QTest::mouseMove(window, {5, 5});
+    QTest::mouseClick(window, Qt::LeftButton, {}, {5, 5});
+    QTest::mouseMove(window, {8, 6});
+    EXPECT_TRUE(button.Popup()->IsShown());
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_FALSE(button.Popup()->IsShown());
+    EXPECT_EQ(parent.Count(0x722), 0);
+}
