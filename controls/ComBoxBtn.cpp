@@ -181,9 +181,10 @@ void CComBoxBtn::ShowList() {
     QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QRect work = screen ? screen->availableGeometry() : QRect();
     CDropListBox* list = m_popup->List();
-    int height = kPopupHeightLimit;
+    const int limit = list->ScaleHeightLimit(kPopupHeightLimit);
+    int height = limit;
     const int needed = list->GetCount() * list->ItemHeight();
-    if (list->GetCount() > 0 && needed < kPopupHeightLimit) height = needed;
+    if (list->GetCount() > 0 && needed < limit) height = needed;
     // Edges as the screen counts them: bottom is one past the last row.
     const int buttonBottom = button.top() + button.height();
     int top = buttonBottom - 1, bottom = buttonBottom + height;

@@ -49,7 +49,9 @@ void CDropListBox::SetListFont(const QFont* font, int height, bool redraw) {
     setFont(*font);
     m_headingFont = *font;
     m_headingFont.setWeight(QFont::Bold);
-    m_itemHeight = height;
+    m_fontHeight = m_itemHeight = height;
+    for (int row = 0; row < count(); ++row)
+        FitRowTo(item(row)->text());
     doItemsLayout();
     if (redraw) Redraw();
 }
@@ -57,10 +59,23 @@ void CDropListBox::SetListFont(const QFont* font, int height, bool redraw) {
 int CDropListBox::Append(const QString& text, std::unique_ptr<DropListItem> item) {
     if (m_items.empty()) m_groupCount = std::max(m_groupCount, 1);
     if (m_items.size() == 1) setCurrentRow(m_committedSel);
+    FitRowTo(text);
     addItem(text);
     m_currentItem = item.get();
     m_items.push_back(std::move(item));
     return count() - 1;
+}
+
+// The rows are as high as the font asks, and higher where a text's glyphs need more room (the
+// fallback font of Chinese text reaches well above and below the font's own glyphs): the ink plus
+// a pixel above and two below, where the next row's frame begins.
+void CDropListBox::FitRowTo(const QString& text) {
+    constexpr int kInkMargin = 3;
+    const QFontMetrics metrics(m_itemFont ? *m_itemFont : font());
+    const int needed = metrics.tightBoundingRect(text).height() + kInkMargin;
+    if (needed <= m_itemHeight) return;
+    m_itemHeight = needed;
+    doItemsLayout();
 }
 
 int CDropListBox::AddString(const QString& text) {
@@ -83,6 +98,7 @@ void CDropListBox::ResetContent() {
     m_items.clear();
     m_groupCount = 0;
     m_committedSel = 0;
+    m_itemHeight = m_fontHeight;
     clear();
 }
 
@@ -105,6 +121,7 @@ int CDropListBox::DeleteItem(int index) {
 // Every entry has its record, so an inserted text gets a plain one.
 int CDropListBox::InsertItemText(int index, const QString& text) {
     if (index < 0 || index > count()) index = count();
+    FitRowTo(text);
     insertItem(index, text);
     m_items.insert(m_items.begin() + index, std::make_unique<DropListItem>());
     return index;
@@ -291,7 +308,8 @@ bool CDropBtn::Create(int notifyId, QColor normal, QColor hover, QColor arrow, Q
 void CDropBtn::ShowList() {
     if (!m_popup) return;
     CDropListBox* list = m_popup->List();
-    const int height = std::min(list->GetCount() * list->ItemHeight(), kPopupHeight);
+    const int height =
+        std::min(list->GetCount() * list->ItemHeight(), list->ScaleHeightLimit(kPopupHeight));
     const QPoint origin = mapToGlobal(QPoint(0, 0));
     m_popup->setGeometry(origin.x(), origin.y() + this->height(), width(), height);
     m_popup->show();

@@ -34,7 +34,8 @@ public:
     ~CDropListBox() override;
 
     // Only the first font counts: it becomes the item font, its bold copy the heading font, and
-    // the item height becomes height (the font's requested height).
+    // the item height becomes height (the font's requested height), or more where the glyphs of
+    // a text need it.
     void SetListFont(const QFont* font, int height, bool redraw = true);
     int AddString(const QString& text);
     // Group count + 1 starts a new group headed by this item; a group beyond that is refused (-1).
@@ -53,6 +54,9 @@ public:
     int GetCurSel() const { return currentRow(); }
     void SetCurSel(int index) { setCurrentRow(index); }
     int ItemHeight() const { return m_itemHeight; }
+    // A popup height limit set for rows of the font's height, grown with the rows, so that a list
+    // whose rows grew for their glyphs shows as many rows before it scrolls.
+    int ScaleHeightLimit(int limit) const { return limit * m_itemHeight / m_fontHeight; }
     int GroupCount() const { return m_groupCount; }
     const DropListItem& Record(int index) const { return *m_items.at(static_cast<size_t>(index)); }
 
@@ -70,6 +74,7 @@ private:
     class Delegate;
     int Append(const QString& text, std::unique_ptr<DropListItem> item);
     void Redraw();
+    void FitRowTo(const QString& text);
     // LBN_SELCHANGE: the popup decides; cursor is where the pointer is, in screen coordinates.
     void SelectionChanged(QPoint cursor);
 
@@ -82,7 +87,8 @@ private:
     QColor m_backColor{27, 34, 50};
     QColor m_selectedColor{13, 133, 138};
     const DropListItem* m_currentItem = nullptr;
-    int m_itemHeight = 16;
+    int m_fontHeight = 16; // the row height the font asks for
+    int m_itemHeight = 16; // the row height, raised to fit the texts' glyphs
 };
 
 class CDropWnd : public CWnd<QWidget> {

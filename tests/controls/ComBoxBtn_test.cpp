@@ -1,10 +1,12 @@
 #include "ComBoxBtn.h"
+#include "FontRequest.h"
 #include "LinkState.h"
 #include "SkinTestKit.h"
 #include "WidgetApplication.h"
 #include "WindowRecorder.h"
 
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
@@ -75,6 +77,18 @@ TEST_F(ComBoxBtnTest, ALongListStopsAt130PixelsAndScrolls) {
     const QRect popup = button.Popup()->geometry();
     EXPECT_EQ(popup.bottom() - ButtonOnScreen().bottom(), 130);
     EXPECT_GT(button.List()->verticalScrollBar()->maximum(), 0);
+}
+
+TEST_F(ComBoxBtnTest, RowsGrownForTheirGlyphsShowAsManyBeforeTheListScrolls) {
+    Fill(8);
+    button.AddString(QString::fromUtf8("关闭"));
+    CDropListBox* list = button.List();
+    ASSERT_GT(list->ItemHeight(), 14);
+    ClickButton();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(button.Popup()->geometry().bottom() - ButtonOnScreen().bottom(),
+              9 * list->ItemHeight());
+    EXPECT_EQ(list->verticalScrollBar()->maximum(), 0) << "nine rows show without scrolling";
 }
 
 TEST_F(ComBoxBtnTest, AnEmptyListStillOpensItsFullPopup) {
@@ -296,6 +310,45 @@ TEST(DropListBox, GroupsHeadingsAndDeletion) {
     list->ResetContent();
     EXPECT_EQ(list->GetCount(), 0);
     EXPECT_EQ(list->GroupCount(), 0);
+}
+
+// Each row holds its text's glyphs: drawn alone, a row's ink stays between its top and the line
+// where the next row's frame begins, in Chinese as in English; Latin rows keep the font's height.
+TEST(DropListBox, EveryRowHoldsItsGlyphsInBothLanguages) {
+    const char* const texts[] = {"巴特沃斯", "宁克-锐",  "毫秒",   "厘米",     "英寸",  "低电平",
+                                 "高电平",   "Butter-W", "S/PDIF", "Hi.Level", "Phone", "48dB/Oct"};
+    QWidget owner;
+    auto* popup = new CDropWnd; // the owner's child from Create on
+    ASSERT_TRUE(popup->Create(&owner));
+    CDropListBox* list = popup->List();
+    const QFont font = FontFromRequest({QStringLiteral("Arial"), 14, 400});
+    list->SetListFont(&font, 14);
+    for (const char* text : {"S/PDIF", "Phone", "AUX", "Hi.Level", "Butter-W"})
+        list->AddString(QString::fromUtf8(text));
+    EXPECT_EQ(list->ItemHeight(), 14);
+    for (const char* text : texts)
+        list->AddString(QString::fromUtf8(text));
+    const int height = list->ItemHeight();
+    constexpr int kTop = 20;
+    for (int row = 5; row < list->GetCount(); ++row) {
+        SCOPED_TRACE(list->item(row)->text().toStdString());
+        QImage image(140, height + 2 * kTop, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        list->DrawItem(painter, QRect(0, kTop, 140, height), row, false);
+        painter.end();
+        int first = image.height(), last = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y).lightness() > 100) {
+                    first = std::min(first, y);
+                    last = std::max(last, y);
+                }
+        EXPECT_GE(first, kTop);
+        EXPECT_LE(last, kTop + height - 2);
+    }
+    list->ResetContent();
+    EXPECT_EQ(list->ItemHeight(), 14) << "an emptied list starts again at the font's height";
 }
 
 TEST(DropBtn, OpensItsListAndReportsTheChoice) {

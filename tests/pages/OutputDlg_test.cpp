@@ -1,6 +1,7 @@
 #include "OutputDlgFixture.h"
 
 #include <QFontMetrics>
+#include <QPainter>
 #include <QTest>
 #include <set>
 
@@ -10,6 +11,25 @@ namespace {
 
 bool IsDark(QColor c) {
     return c.red() < 80 && c.green() < 80 && c.blue() < 90;
+}
+
+// The family, slope and delay-unit lists opened one after the other, side by side.
+QImage OpenListsPicture(COutputDlg& page) {
+    const std::initializer_list<CComBoxBtn*> lists = {&page.HpfFamilyList(), &page.HpfSlopeList(),
+                                                      &page.DelayUnitList()};
+    QImage picture(130 * int(lists.size()), 200, QImage::Format_RGB32);
+    picture.fill(kPanelGround);
+    QPainter painter(&picture);
+    int x = 0;
+    for (CComBoxBtn* list : lists) {
+        QTest::mouseClick(list, Qt::LeftButton, {}, {5, 5});
+        EXPECT_TRUE(list->Popup()->IsShown());
+        painter.drawImage(x + 10, 10, list->grab().toImage());
+        painter.drawImage(x + 10, 10 + list->height() - 1, list->Popup()->grab().toImage());
+        list->Popup()->hide();
+        x += 130;
+    }
+    return picture;
 }
 
 } // namespace
@@ -75,6 +95,7 @@ TEST_F(OutputPageTest, PictureInBothLanguagesShowsAFinishedPage) {
         for (int y = slider.top(); y <= slider.bottom(); ++y)
             colours.insert(image.pixel(slider.center().x(), y));
         EXPECT_GT(colours.size(), 3u);
+        Save(OpenListsPicture(*m_page), chinese ? "output-lists-zh.png" : "output-lists-en.png");
         m_page->hide();
     }
 }
