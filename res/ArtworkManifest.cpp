@@ -323,9 +323,9 @@ constexpr ArtworkRow kManifest[] = {
     // The gain strip's mute button: over, normal, muted.
     // The main view's second row, the data lock and the top bar, each face set in the language of
     // its caption: output page / mixer switch, data lock, left/right link, output map.
-    {1006, Bitmap, 48, 22, kNoKey, PanelButton, Hover, nullptr, "MUTE"},
-    {1007, Bitmap, 48, 22, kNoKey, PanelButton, Normal, nullptr, "MUTE"},
-    {1008, Bitmap, 48, 22, kNoKey, PanelButton, Checked, nullptr, "MUTE"},
+    {1006, Bitmap, 48, 22, kNoKey, PanelButton, Hover, "静音", "MUTE"},
+    {1007, Bitmap, 48, 22, kNoKey, PanelButton, Normal, "静音", "MUTE"},
+    {1008, Bitmap, 48, 22, kNoKey, PanelButton, Checked, "静音", "MUTE"},
     {1010, Bitmap, 84, 24, kNoKey, PanelButton, Hover, "混音", nullptr},
     {1011, Bitmap, 84, 24, kNoKey, PanelButton, Normal, "混音", nullptr},
     {1012, Bitmap, 84, 24, kNoKey, PanelButton, Checked, "混音", nullptr},

@@ -320,9 +320,13 @@ TEST_F(GainStripTest, EscapeTakesTheFocusAndClosesNothing) {
 }
 
 TEST_F(GainStripTest, PictureInBothLanguages) {
+    QImage mute[2];
     for (int language : {0, 1}) {
         g_nLanguage = language;
         m_strip->SetBackgroundBitmap(language == 1 ? 739 : 1153);
+        // As the view's language switch tells its panels.
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(m_strip, &change);
         m_strip->SetValue(0);
         m_strip->SetValue(54);
         const QImage image = m_strip->grab().toImage();
@@ -345,5 +349,7 @@ TEST_F(GainStripTest, PictureInBothLanguages) {
         const QRect slider = m_strip->Slider().geometry();
         const QColor filled = image.pixelColor(slider.left() + 20, slider.top() + 13);
         EXPECT_GT(filled.blue(), 150);
+        mute[language] = image.copy(m_strip->MuteButton().geometry());
     }
+    EXPECT_NE(mute[0], mute[1]) << "the mute face is worded in each language";
 }
