@@ -42,7 +42,9 @@ struct FactoryResetText {
 
 constexpr FactoryResetText kFactoryResetTexts[] = {
     {CFactoryResetDlg::IDC_HEADLINE, "警告!", "Warning! "},
-    {CFactoryResetDlg::IDC_MESSAGE, "   该操作将引起设备重启并恢复到出厂时的状态",
+    // The Chinese warning takes two lines of the label; it breaks between its two clauses, so
+    // that no character is left alone on the second line.
+    {CFactoryResetDlg::IDC_MESSAGE, "   该操作将引起设备重启\n并恢复到出厂时的状态",
      "   This operation will restore factory Settings"},
     {IDOK, "确定", "OK"},
     {IDCANCEL, "取消", "Quit"},

@@ -96,7 +96,8 @@ TEST_F(DynamicsTest, FactoryResetDlgTextsOfBothLanguagesAndTheButtonsResults) {
         const char *caption, *headline, *message, *ok, *cancel;
     };
     const ResetTexts cases[] = {
-        {1, "恢复出厂设置", "警告!", "   该操作将引起设备重启并恢复到出厂时的状态", "确定", "取消"},
+        {1, "恢复出厂设置", "警告!", "   该操作将引起设备重启\n并恢复到出厂时的状态", "确定",
+         "取消"},
         {0, "Restore factory settings", "Warning! ",
          "   This operation will restore factory Settings", "OK", "Quit"},
     };
@@ -116,6 +117,30 @@ TEST_F(DynamicsTest, FactoryResetDlgTextsOfBothLanguagesAndTheButtonsResults) {
         EXPECT_EQ(dialog.result(), IDOK);
     }
 }
+
+namespace {
+// The ink width of each line of dark text on the light ground in area, top to bottom.
+std::vector<int> InkLineWidths(const QImage& image, const QRect& area) {
+    std::vector<int> widths;
+    bool inLine = false;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        int left = area.right() + 1, right = -1;
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (image.pixelColor(x, y).lightness() < 120) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        if (right < 0) {
+            inLine = false;
+            continue;
+        }
+        if (!inLine) widths.push_back(0);
+        inLine = true;
+        widths.back() = std::max(widths.back(), right - left + 1);
+    }
+    return widths;
+}
+} // namespace
 
 TEST_F(DynamicsTest, DeviceSettingsPictureBothDialogsInBothLanguages) {
     for (int lang : {0, 1}) {
@@ -138,5 +163,10 @@ TEST_F(DynamicsTest, DeviceSettingsPictureBothDialogsInBothLanguages) {
         EXPECT_TRUE(SaveGrab(resetGrab, QStringLiteral("factory-reset") + suffix));
         EXPECT_GT(CountNear(resetGrab, reset.Headline().geometry(), QColor(255, 0, 0), 60), 10)
             << "the red headline";
+        // The warning's lines: none holds a lone character.
+        const std::vector<int> lines = InkLineWidths(resetGrab, reset.Message().geometry());
+        EXPECT_EQ(lines.size(), 2u);
+        for (int width : lines)
+            EXPECT_GT(width, 2 * reset.Message().font().pixelSize()) << lines.size();
     }
 }
