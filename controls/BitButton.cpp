@@ -4,8 +4,11 @@
 #include "LinkState.h"
 #include "SysColors.h"
 
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 namespace {
 
@@ -16,6 +19,26 @@ constexpr int kPresetPickerStatus = 34;
 constexpr UINT kSingleClickTimer = 501;
 constexpr int kSingleClickDelayMs = 200;
 constexpr WPARAM kLButtonDown = 513, kLButtonDblClk = 515, kRButtonDown = 516;
+
+// The painter's font made smaller, where needed, until the widest line of caption fits the width
+// with a small margin at each side; a line never gets smaller than the smallest size.
+void FitCaptionLines(QPainter& painter, const QString& caption, int width) {
+    constexpr int kMargin = 3, kSmallest = 8;
+    const int room = width - 2 * kMargin;
+    const QStringList lines = caption.split(u'\n');
+    const auto widest = [&lines](const QFont& font) {
+        const QFontMetrics metrics(font);
+        int most = 0;
+        for (const QString& line : lines)
+            most = std::max(most, metrics.horizontalAdvance(line));
+        return most;
+    };
+    QFont font = painter.font();
+    int size = QFontInfo(font).pixelSize();
+    while (widest(font) > room && size > kSmallest)
+        font.setPixelSize(--size);
+    painter.setFont(font);
+}
 
 } // namespace
 
@@ -184,6 +207,8 @@ void CBitButton::PaintCaption(QPainter& painter) {
         return;
     }
     painter.setPen(Qt::white);
+    // A long name of a preset slot is drawn smaller rather than cut at both edges.
+    FitCaptionLines(painter, caption, area.width());
     const UINT format = static_cast<UINT>(m_align) | DT_CENTER | DT_VCENTER;
     const int textHeight = DrawText(painter, caption, area, format | DT_CALCRECT).height();
     area.setTop(area.top() + (area.height() - textHeight) / 2);

@@ -58,15 +58,24 @@ CLoadSaveDlg::~CLoadSaveDlg() {
     if (g_pMachinePresetDlg == this) g_pMachinePresetDlg = nullptr;
 }
 
+// A two-byte Chinese character that would straddle a cut begins the next line instead.
 QString CLoadSaveDlg::WrapLabel(const QString& text, int width) {
-    const QByteArray bytes = EncodeDeviceText(text);
-    if (text.isEmpty() || width <= 0 || bytes.size() <= width) return text;
-    QByteArray out;
-    qsizetype at = 0;
-    for (; bytes.size() - at > width; at += width)
-        out += bytes.mid(at, width) + '\n';
-    out += bytes.mid(at);
-    return DecodeDeviceText(out.constData(), int(out.size()));
+    if (text.isEmpty() || width <= 0 || EncodeDeviceText(text).size() <= width) return text;
+    QString out;
+    qsizetype lineBytes = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype units = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString character = text.mid(i, units);
+        const qsizetype bytes = EncodeDeviceText(character).size();
+        if (lineBytes > 0 && lineBytes + bytes > width) {
+            out += u'\n';
+            lineBytes = 0;
+        }
+        out += character;
+        lineBytes += bytes;
+        i += units;
+    }
+    return out;
 }
 
 bool CLoadSaveDlg::OnInitDialog() {

@@ -31,8 +31,8 @@ public:
     int GetMode() const { return m_nMode; }
     // Checks slot button n exactly when the current preset number is n.
     void UpdateCurrentMark();
-    // Cuts a text of more than width bytes into pieces of width bytes, each followed by a line
-    // feed, and appends the rest.
+    // Cuts a text of more than width bytes into lines of at most width bytes, each cut at the end
+    // of a whole character.
     static QString WrapLabel(const QString& text, int width);
     CBitButton& SlotButton(int slot) { return *m_slots[size_t(slot - 1)]; }
     const QString& LastName() const { return m_strLastName; }

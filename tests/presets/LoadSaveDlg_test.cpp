@@ -49,7 +49,7 @@ protected:
 
 } // namespace
 
-TEST(PresetPickerWrapTest, WrapLabelCutsTheTextEveryThirteenBytes) {
+TEST(PresetPickerWrapTest, WrapLabelCutsTheTextEveryThirteenBytesBetweenCharacters) {
     struct WrapCase {
         const char* text;
         const char* wrapped;
@@ -59,6 +59,11 @@ TEST(PresetPickerWrapTest, WrapLabelCutsTheTextEveryThirteenBytes) {
         {"ABCDEFGHIJKLM", "ABCDEFGHIJKLM"},
         {"ABCDEFGHIJKLMN", "ABCDEFGHIJKLM\nN"},
         {"ABCDEFGHIJKLMNOPQRSTUVWXYZA", "ABCDEFGHIJKLM\nNOPQRSTUVWXYZ\nA"},
+        // Two bytes per Chinese character: a cut never splits one.
+        {"一二三四五六", "一二三四五六"},
+        {"一二三四五六七", "一二三四五六\n七"},
+        {"A一二三四五六七", "A一二三四五六\n七"},
+        {"AB一二三四五六七", "AB一二三四五\n六七"},
     };
     for (const WrapCase& c : cases)
         EXPECT_EQ(CLoadSaveDlg::WrapLabel(QString::fromUtf8(c.text), 13),
@@ -206,6 +211,9 @@ TEST_F(PresetPickerTest, PicturesOfThePickerAndTheNameDialogInBothLanguages) {
     g_byPresetNumber[0] = 2;
     SetStoredNameBytes(1, " Club Mix ");
     SetStoredNameBytes(2, EncodeDeviceText(QString::fromUtf8("低音炮")));
+    // The longest names: 13 bytes on one line, and 14 bytes of Chinese on two.
+    SetStoredNameBytes(4, "ABCDEFGHIJKLM");
+    SetStoredNameBytes(5, EncodeDeviceText(QString::fromUtf8("一二三四五六七")));
     struct PickerShot {
         int mode;
         int language;
@@ -231,6 +239,20 @@ TEST_F(PresetPickerTest, PicturesOfThePickerAndTheNameDialogInBothLanguages) {
         EXPECT_GT(red.red(), red.blue() + 80) << s.file;
         const QRect plain = shot.SlotButton(3).geometry();
         EXPECT_LT(image.pixelColor(plain.left() + 4, plain.top() + 4).red(), 120) << s.file;
+        EXPECT_EQ(shot.SlotButton(5).GetWindowText(), QString::fromUtf8("一二三四五六\n七"));
+        // The long names show whole: their white ink keeps clear of the buttons' edges.
+        for (int slot : {4, 5}) {
+            const QRect button = shot.SlotButton(slot).geometry();
+            int left = button.right(), right = button.left();
+            for (int y = button.top(); y <= button.bottom(); ++y)
+                for (int x = button.left(); x <= button.right(); ++x)
+                    if (image.pixelColor(x, y).lightness() > 200) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                    }
+            EXPECT_GT(left, button.left() + 1) << s.file << " slot " << slot;
+            EXPECT_LT(right, button.right() - 1) << s.file << " slot " << slot;
+        }
     }
     for (int language : {0, 1}) {
         g_nLanguage = language;
