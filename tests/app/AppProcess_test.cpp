@@ -1,4 +1,9 @@
 // The program itself, started as a process with its own home folder.
+#include "Device.h"
+#include "FactoryData.h"
+#include "ParamImage.h"
+#include "TcpServer.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -9,6 +14,10 @@ namespace {
 
 constexpr int kStartWaitMs = 1500;
 constexpr int kEndWaitMs = 20000;
+// Device frames: the write command, the status item that the link polls and the item that
+// restores the default data.
+constexpr uint8_t kFrameWrite = 0xA1;
+constexpr uint8_t kPolledStatusItem = 3, kRestoreDefaultsItem = 98;
 
 class ProgramProcess : public ::testing::Test {
 protected:
@@ -22,7 +31,7 @@ protected:
         env.insert("XDG_CONFIG_HOME", m_home.filePath(".config"));
         env.insert("XDG_DATA_HOME", m_home.filePath(".local/share"));
         // The program never looks for a device beyond this machine in a test.
-        env.insert("DSP_DEVICE_ADDRESS", "127.0.0.1:9");
+        env.insert("DSP_DEVICE_ADDRESS", m_deviceAddress);
         if (offscreen) {
             env.insert("QT_QPA_PLATFORM", "offscreen");
         } else {
@@ -67,6 +76,7 @@ protected:
 
     QTemporaryDir m_home;
     QByteArray m_stderr;
+    QString m_deviceAddress = QStringLiteral("127.0.0.1:9");
 };
 
 } // namespace
@@ -89,4 +99,44 @@ TEST_F(ProgramProcess, RegServerAndUnregServerNeedNoDisplayAndEndAtOnce) {
 TEST_F(ProgramProcess, ASwitchFollowedByAnotherWordStartsTheProgram) {
     StartAndEnd({"/RegServer", "extra"});
     EXPECT_FALSE(QFile::exists(DesktopEntry()));
+}
+
+// A blank device holds invalid data: once the program has read it back, it asks in a message box
+// whether to restore the defaults. The system's request to end, sent while that box waits for its
+// answer, ends the program normally, and the unanswered question restores nothing.
+TEST_F(ProgramProcess, ASigtermWhileAMessageBoxIsOpenEndsTheProgram) {
+    using namespace std::chrono_literals;
+    devsim::Device device;
+    devsim::HoldDefaultData(device, true);
+    devsim::TcpServer server(device);
+    ASSERT_TRUE(server.Start());
+    m_deviceAddress = QStringLiteral("127.0.0.1:%1").arg(server.Port());
+    QProcess program;
+    program.setProcessEnvironment(Environment());
+    program.start(DSPCFG_EXECUTABLE, {});
+    ASSERT_TRUE(program.waitForStarted());
+    ASSERT_TRUE(server.WaitForConnections(1, 10s));
+    // The read-back ends with the last output's record; then the link only polls the status.
+    const auto readBack = [&device] {
+        bool lastOutput = false;
+        for (const devsim::Request& r : device.Requests()) {
+            lastOutput = lastOutput || (r.dataClass == kClassOutput && r.channel == kOutCount - 1);
+            if (lastOutput && r.dataClass == kClassSystem && r.channel == kPolledStatusItem)
+                return true;
+        }
+        return false;
+    };
+    for (int waited = 0; waited < kEndWaitMs && !readBack(); waited += 100)
+        program.waitForFinished(100);
+    ASSERT_TRUE(readBack());
+    program.waitForFinished(kStartWaitMs); // time for the question to show
+    ASSERT_EQ(program.state(), QProcess::Running) << "the program ended by itself";
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(kEndWaitMs));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    for (const devsim::Request& r : device.Requests())
+        EXPECT_FALSE(r.command == kFrameWrite && r.dataClass == kClassSystem &&
+                     r.channel == kRestoreDefaultsItem)
+            << "the defaults were restored";
 }
