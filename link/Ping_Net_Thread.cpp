@@ -78,10 +78,13 @@ int CPing_Net_Thread::PollReachability() {
             // A device that has just finished an update needs a moment before it takes a link.
             if (g_bUpdateDone) m_stopWaits.Wait(m_timings.updateWait);
             g_bUpdateDone = 0;
-            Notify();
         }
-        if (!m_enabled) return 0;
-        m_owner.SetReachable(answered ? 1 : 0);
+        const bool enabled = m_enabled;
+        // The flag is set before the view hears of the device: the connection the view then
+        // makes requires it, and no second report would come.
+        if (enabled) m_owner.SetReachable(answered ? 1 : 0);
+        if (answered) Notify();
+        if (!enabled) return 0;
     }
     m_stopWaits.Wait(m_timings.passWait);
     return m_owner.IsReachable();

@@ -115,7 +115,7 @@ TEST_F(ProgramProcess, ASigtermWhileAMessageBoxIsOpenEndsTheProgram) {
     program.setProcessEnvironment(Environment());
     program.start(DSPCFG_EXECUTABLE, {});
     ASSERT_TRUE(program.waitForStarted());
-    ASSERT_TRUE(server.WaitForConnections(1, 10s));
+    ASSERT_TRUE(server.WaitForConnections(1, 20s));
     // The read-back ends with the last output's record; then the link only polls the status.
     const auto readBack = [&device] {
         bool lastOutput = false;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <vector>
 
 namespace {
 
@@ -68,6 +69,30 @@ TEST_F(PingWatchTest, PostsOnceEachTimeTheDeviceTurnsReachable) {
     const auto message = view.Messages().back();
     EXPECT_EQ(message.wParam, 0u);
     EXPECT_EQ(message.lParam, 0);
+}
+
+// The view connects as soon as it hears of the device, and the connection requires the reachable
+// flag: the flag is set when the report goes out.
+TEST_F(PingWatchTest, TheDeviceIsReachableWhenTheReportGoesOut) {
+    struct FlagAtReport : CMessageTarget {
+        explicit FlagAtReport(CNet_Socket& s) : socket(s) {}
+        void Post(UINT msg, WPARAM, LPARAM) override {
+            if (msg == kMsgDeviceReachable) flags.push_back(socket.IsReachable());
+            reports = int(flags.size());
+        }
+        LRESULT Send(UINT, WPARAM, LPARAM) override { return 0; }
+        CNet_Socket& socket;
+        std::vector<int> flags; // written by the watch thread only, read after `reports`
+        std::atomic<int> reports{0};
+    } target(socket);
+    onSubnet = true;
+    answers = true;
+    CPing_Net_Thread watch(socket, Fast());
+    watch.SetNotifyWnd(&target);
+    watch.StartPolling();
+    ASSERT_TRUE(WaitUntil([&] { return target.reports.load() >= 1; }));
+    watch.StopPolling(0);
+    EXPECT_EQ(target.flags, std::vector<int>{1});
 }
 
 TEST_F(PingWatchTest, APausedWatchDoesNothingAndResumes) {
