@@ -2,6 +2,7 @@
 
 #include "ChildFrm.h"
 #include "MainFrm.h"
+#include "StartupSteps.h"
 #include "TOLMARDoc.h"
 #include "TOLMARView.h"
 
@@ -20,6 +21,7 @@ CTOLMARDoc* CDocTemplate::OpenDocumentFile(CMainFrame& mainFrame) {
     if (!document->OnNewDocument()) return nullptr;
     auto* frame = new CChildFrame(mainFrame.MDIClient()); // owned by the main frame
     auto* view = new CTOLMARView(frame);                  // owned by the child frame
+    MarkStartupStep("view members");
     view->SetDocument(document.get());
     frame->SetView(view);
     mainFrame.SetActiveChild(frame);

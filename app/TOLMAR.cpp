@@ -14,6 +14,7 @@
 #include "SharedRoutines.h"
 #include "SocketSupport.h"
 #include "SpeakerTypeMenu.h"
+#include "StartupSteps.h"
 #include "Texts.h"
 
 #include <QApplication>
@@ -83,17 +84,21 @@ bool CTOLMARApp::InitInstance() {
     if (!ApplyDeviceAddressOverride())
         qWarning("%s is not \"host:port\" with a dotted IPv4 host; the device address stays %s.",
                  kDeviceAddressVariable, qPrintable(g_strDeviceIp.Get()));
+    MarkStartupStep("settings and data");
 
     CreateProgramObjects();
     g_nLanguage = LanguageFlagForLocale(m_systemLocale);
     MenuSpeakerType = LoadSpeakerTypeMenu(kMenuSpeakerTypeChinese);
+    MarkStartupStep("artwork and fonts");
 
     m_pDocTemplate = std::make_unique<CDocTemplate>(kDocTemplateId, kDocString);
     if (!CreateMainWindow()) return Fail();
+    MarkStartupStep("main frame");
     if (!m_pDocTemplate->OpenDocumentFile(*m_pMainWnd)) return Fail();
 
     m_pMainWnd->show();
     m_pMainWnd->MDIMaximizeActive();
+    MarkStartupStep("show");
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "ParamImage.h"
 #include "PopupMenu.h"
 #include "SpeakerType.h"
+#include "StartupSteps.h"
 #include "ViewGlobals.h"
 #include "ViewMenus.h"
 
@@ -145,6 +146,7 @@ void CTOLMARView::CreateControls() {
     m_cmbBootSource.EnableMoveNotify(true);
     // 4. The faces that depend on the language.
     SetLanguageFaces();
+    MarkStartupStep("view controls");
     // 5. Link indicator.
     m_linkIndicator.StartBlink();
     // 6. Minimise and close.
@@ -159,6 +161,7 @@ void CTOLMARView::CreateControls() {
     m_tabPages.update();
     // 8. The pages in the container.
     CreatePages();
+    MarkStartupStep("pages");
     // 9. View fonts.
     CreateFonts();
     // 10. The outputs' mix levels and speaker types from the current image.
@@ -172,16 +175,20 @@ void CTOLMARView::CreateControls() {
     m_mixer.SetData(m_pData);
     m_mixer.hide();
     m_mixer.InitPanel();
+    MarkStartupStep("output page and mixer");
     // 12. Gain strip; 13. output strips.
     CreateGainStrip();
     CreateStrips();
+    MarkStartupStep("gain strip and output strips");
     // 14. The current source's level.
     ShowSourceLevel();
     // 15. The "Data transmission" window, idle.
     CreateDisplayDlg();
+    MarkStartupStep("progress window");
     // 16. Menus.
     CreateMenus();
     WatchWorkArea();
+    MarkStartupStep("menus");
     // 17.
     update();
 }

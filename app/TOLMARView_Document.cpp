@@ -6,6 +6,7 @@
 #include "ModelLock.h"
 #include "ParamImage.h"
 #include "Settings.h"
+#include "StartupSteps.h"
 #include "TOLMARDoc.h"
 #include "TOLMARView.h"
 #include "ViewGlobals.h"
@@ -55,6 +56,7 @@ void CTOLMARView::OnInitialUpdate() {
         }
         m_pData->LoadFromImage(image.data(), CurrentOutput.load());
     }
+    MarkStartupStep("view data");
     // 12. - 17.
     CreateControls();
     SwitchLanguage(0);
@@ -62,6 +64,7 @@ void CTOLMARView::OnInitialUpdate() {
     ShowPage(0, 0);
     SelectInputSource(CurrentSourceCode(), 0);
     RegisterHidNotification();
+    MarkStartupStep("language and source");
     // 18. No communication thread yet.
     m_bThreadAlive = 0;
     m_bThreadRunning = 1;
@@ -73,6 +76,7 @@ void CTOLMARView::OnInitialUpdate() {
     // 21. - 22.
     CreateRawMonitor();
     m_msgBox.Create(this);
+    MarkStartupStep("monitor and message box");
     // 23. - 26.
     LoadDspMcuSettings();
     EnsureUsbRegistryKey();

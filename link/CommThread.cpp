@@ -4,6 +4,8 @@
 #include "LinkState.h"
 #include "ModelFrameBuilders.h"
 
+#include <pthread.h>
+
 namespace {
 // One message is sent at most this often; the attempt after the last reports the link lost.
 constexpr int kMaxAttempts = 2;
@@ -85,7 +87,10 @@ void CCommLink::CreateThread(ThreadProc proc) {
     m_bThreadAlive = 1;
     m_bThreadRunning = 0;
     Events& events = *m_events;
-    m_thread = std::thread([this, &events, proc] { (this->*proc)(events); });
+    m_thread = std::thread([this, &events, proc] {
+        pthread_setname_np(pthread_self(), "dsp-link"); // as profilers and top show it
+        (this->*proc)(events);
+    });
 }
 
 void CCommLink::ResumeCommThread() {

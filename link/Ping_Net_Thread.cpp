@@ -3,6 +3,8 @@
 #include "LinkState.h"
 #include "Net_Socket.h"
 
+#include <pthread.h>
+
 CPing_Net_Thread::CPing_Net_Thread(CNet_Socket& owner, const ReachabilityTimings& timings)
     : m_owner(owner), m_timings(timings), m_stopWaits(true), m_thread([this] { Run(); }) {}
 
@@ -41,6 +43,7 @@ void CPing_Net_Thread::Quit() {
 }
 
 void CPing_Net_Thread::Run() {
+    pthread_setname_np(pthread_self(), "dsp-reach"); // as profilers and top show it
     std::unique_lock lock(m_mutex);
     while (!m_quit) {
         if (!m_enabled) {

@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -51,6 +52,7 @@ bool TcpServer::WaitForConnections(int n, std::chrono::milliseconds timeout) con
 }
 
 void TcpServer::Run() {
+    pthread_setname_np(pthread_self(), "devsim-tcp");
     while (!m_stop) {
         pollfd listening{m_listen, POLLIN, 0};
         if (::poll(&listening, 1, kTurnMs) <= 0) continue;
