@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Artwork.h"
 #include "BitButton.h"
 #include "ClientSocket.h"
 #include "ComBoxBtn.h"
@@ -702,8 +703,7 @@ private:
     CGradientProgressCtrl m_progress;                // 1414 (hidden)
     CEnTabCtrl m_tabPages;                           // 1368, the page container
     CComBoxBtn m_cmbSource;                          // 4705, the input source
-    QImage m_bmpBackChinese;                         // 285
-    QImage m_bmpBackEnglish;                         // 284
+    CLanguageFaces m_bmpBack;                        // 285 Chinese, 284 English
     QMenu m_menuPreset;                              // 112
     QMenu m_menuSettings;                            // 113
     QMenu m_menuConnect;                             // 114

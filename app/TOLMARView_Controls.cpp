@@ -422,5 +422,5 @@ void CTOLMARView::ReleaseSoundFieldButton(int group, int flag) {
 void CTOLMARView::paintEvent(QPaintEvent*) {
     QPainter dc(this);
     dc.fillRect(rect(), kPanelGround);
-    dc.drawImage(2, 0, g_nLanguage == 1 ? m_bmpBackChinese : m_bmpBackEnglish);
+    dc.drawImage(2, 0, m_bmpBack.Current());
 }

@@ -33,8 +33,7 @@ void CTOLMARView::OnInitialUpdate() {
     m_viewTarget = std::make_unique<CWindowTarget>(this);
     SetViewTarget(m_viewTarget.get());
     // 3.
-    m_bmpBackChinese = LoadFaceOrPlaceholder(285, u"bitmap");
-    m_bmpBackEnglish = LoadFaceOrPlaceholder(284, u"bitmap");
+    m_bmpBack = CLanguageFaces(285, 284);
     // 4.
     AttachDocumentData();
     // 5.

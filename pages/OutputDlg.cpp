@@ -142,8 +142,7 @@ COutputDlg::COutputDlg(QWidget* parent) : CPanelDialog(OutputTemplate(), parent)
 }
 
 bool COutputDlg::OnInitDialog() {
-    m_bmpBackCn = LoadFaceOrPlaceholder(287, u"bitmap");
-    m_bmpBackEn = LoadFaceOrPlaceholder(286, u"bitmap");
+    m_bmpBack = CLanguageFaces(287, 286);
     m_pHiLabel = nullptr;
     m_pHiEdit = nullptr;
     SetupControls();
@@ -357,7 +356,7 @@ void COutputDlg::ShowPage(int nCmdShow) {
 
 void COutputDlg::paintEvent(QPaintEvent*) {
     QPainter dc(this);
-    dc.drawImage(0, 0, g_nLanguage.load() == 1 ? m_bmpBackCn : m_bmpBackEn);
+    dc.drawImage(0, 0, m_bmpBack.Current());
 }
 
 void COutputDlg::closeEvent(QCloseEvent* event) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Artwork.h"
 #include "BitButton.h"
 #include "BitmapSlider.h"
 #include "BtnPng.h"
@@ -379,7 +380,7 @@ private:
     CBitmapSlider m_slPolarity;
     CNumSpin m_spRelease, m_spAttack;
     CNumEdit m_edRelease, m_edAttack;
-    QImage m_bmpBackCn, m_bmpBackEn;
+    CLanguageFaces m_bmpBack; // 287 Chinese, 286 English
     CChangnal_Line m_curvePanel;
     CDelayDlg m_delayUnitDlg;
     CKTV_Data* m_pData = nullptr;

@@ -2,7 +2,6 @@
 
 #include "Artwork.h"
 #include "LinkState.h"
-#include "ResourceRegistry.h"
 
 #include <QPainter>
 
@@ -10,8 +9,7 @@ CEncryptionDlg::CEncryptionDlg(QWidget* parent)
     : CPanelDialog({IDD, 8, QSize(457, 278), {}, {}}, parent) {}
 
 bool CEncryptionDlg::OnInitDialog() {
-    LoadImageFromResource(kPictureChinese, u"bitmap", m_bmpChinese);
-    LoadImageFromResource(kPictureEnglish, u"bitmap", m_bmpEnglish);
+    m_pictures = CLanguageFaces(kPictureChinese, kPictureEnglish, false);
     return true;
 }
 

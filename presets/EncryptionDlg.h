@@ -2,6 +2,8 @@
 
 #include "PanelDialog.h"
 
+#include "Artwork.h"
+
 #include <QImage>
 
 // The picture that covers the page area while the data is locked: a dimmed output page with a
@@ -17,15 +19,12 @@ public:
     explicit CEncryptionDlg(QWidget* parent = nullptr);
 
     // The picture of a language (1 Chinese, 0 English); null before the dialog is created.
-    const QImage& Picture(int language) const {
-        return language == 1 ? m_bmpChinese : m_bmpEnglish;
-    }
+    const QImage& Picture(int language) const { return m_pictures.Face(language); }
 
 protected:
     bool OnInitDialog() override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QImage m_bmpChinese; // 1135
-    QImage m_bmpEnglish; // 1136
+    CLanguageFaces m_pictures; // drawn when first shown
 };

@@ -1,5 +1,6 @@
 #include "Artwork.h"
 
+#include "LinkState.h"
 #include "ResourceRegistry.h"
 
 #include <QCoreApplication>
@@ -174,10 +175,22 @@ void DrawCaption(QPainter& painter, const ArtworkRow& row, const QString& captio
     painter.drawText(area, Qt::AlignCenter, caption);
 }
 
-// The face with its transparency, before the kind's finish.
+// An opaque BITMAP without a key colour is drawn straight onto its family's ground: it needs no
+// transparency, and no second full-size image.
+bool DrawnOnGround(const ArtworkRow& row) {
+    return row.kind == ArtKind::Bitmap && row.key == kNoKey;
+}
+
+// The face: on its ground (DrawnOnGround), else with its transparency before the kind's finish.
 QImage PaintFace(const ArtworkRow& row, int language) {
-    QImage image(row.width, row.height, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    QImage image;
+    if (DrawnOnGround(row)) {
+        image = QImage(row.width, row.height, QImage::Format_RGB32);
+        image.fill(GroundOf(row.style));
+    } else {
+        image = QImage(row.width, row.height, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+    }
     QSvgRenderer renderer;
     if (row.style == ArtStyle::SvgFile)
         renderer.load(QStringLiteral(":/res/art/%1.svg").arg(row.id));
@@ -195,19 +208,21 @@ QImage PaintFace(const ArtworkRow& row, int language) {
 
 // BITMAP faces are opaque on their family's ground; with a key colour every mostly transparent
 // pixel takes exactly the key colour, so a mask read from pixel (0, 0) cuts the face out cleanly.
-QImage Finish(const ArtworkRow& row, const QImage& face) {
+QImage Finish(const ArtworkRow& row, QImage face) {
     if (row.kind == ArtKind::Png) return face.convertToFormat(QImage::Format_ARGB32);
+    if (DrawnOnGround(row) || face.format() != QImage::Format_ARGB32_Premultiplied) return face;
     QImage out(face.size(), QImage::Format_RGB32);
     out.fill(GroundOf(row.style));
     {
         QPainter painter(&out);
         painter.drawImage(0, 0, face);
     }
-    if (row.key != kNoKey) {
-        const QRgb key = 0xFF000000u | row.key;
-        for (int y = 0; y < face.height(); ++y)
-            for (int x = 0; x < face.width(); ++x)
-                if (qAlpha(face.pixel(x, y)) < 128) out.setPixel(x, y, key);
+    const QRgb key = 0xFF000000u | row.key;
+    for (int y = 0; y < face.height(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(face.constScanLine(y));
+        auto* to = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < face.width(); ++x)
+            if (qAlpha(from[x]) < 128) to[x] = key;
     }
     return out;
 }
@@ -294,13 +309,40 @@ QImage ArtworkPlaceholder(QSize size, uint32_t id) {
     return image;
 }
 
-QImage LoadFaceOrPlaceholder(uint32_t id, QStringView type) {
+namespace {
+
+// The face of (id, type) in a language, or the placeholder when asked for.
+QImage LoadFace(uint32_t id, QStringView type, int language, bool placeholder) {
     if (id == 0) return {};
     InstallArtwork();
-    QImage image;
-    if (LoadImageFromResource(id, type, image)) return image;
+    if (auto image = ResourceRegistry::Instance().Load(id, type, language);
+        image && !image->isNull())
+        return std::move(*image);
+    if (!placeholder) return {};
     QSize size(48, 20);
     for (ArtKind kind : {ArtKind::Bitmap, ArtKind::Png})
         if (const ArtworkRow* row = FindArtwork(id, kind)) size = QSize(row->width, row->height);
     return ArtworkPlaceholder(size, id);
+}
+
+} // namespace
+
+QImage LoadFaceOrPlaceholder(uint32_t id, QStringView type) {
+    return LoadFace(id, type, g_nLanguage.load(), true);
+}
+
+CLanguageFaces::CLanguageFaces(uint32_t chinese, uint32_t english, bool placeholder)
+    : m_ids{english, chinese}, m_language(g_nLanguage.load()), m_placeholder(placeholder) {}
+
+const QImage& CLanguageFaces::Face(int language) const {
+    const size_t form = language == 1 ? 1 : 0;
+    if (!m_drawn[form]) {
+        m_faces[form] = LoadFace(m_ids[form], u"bitmap", m_language, m_placeholder);
+        m_drawn[form] = true;
+    }
+    return m_faces[form];
+}
+
+const QImage& CLanguageFaces::Current() const {
+    return Face(g_nLanguage.load());
 }

@@ -83,6 +83,28 @@ QImage ArtworkPlaceholder(QSize size, uint32_t id);
 // kind of it is listed, else 48 x 20).
 QImage LoadFaceOrPlaceholder(uint32_t id, QStringView type);
 
+// A picture in its Chinese and its English form, as a window's ground: each form is drawn the first
+// time it is asked for, so a window that is built hidden, or the form of the other language, costs
+// nothing until it shows. The forms are drawn as they would have been when the pair was made (in
+// the language of that moment); a missing form is the placeholder, or a null image without one.
+class CLanguageFaces {
+public:
+    CLanguageFaces() = default;
+    CLanguageFaces(uint32_t chinese, uint32_t english, bool placeholder = true);
+
+    // The form of language 1 (Chinese) or 0 (English); a null image before ids are given.
+    const QImage& Face(int language) const;
+    // The form of the current language.
+    const QImage& Current() const;
+
+private:
+    uint32_t m_ids[2] = {0, 0}; // English, Chinese
+    int m_language = 0;
+    bool m_placeholder = true;
+    mutable QImage m_faces[2];
+    mutable bool m_drawn[2] = {false, false};
+};
+
 // The ground colour of the two window families, for faces and controls drawn beside them.
 inline constexpr QColor kPanelGround{41, 44, 51};
 inline constexpr QColor kDialogGround{227, 228, 238};

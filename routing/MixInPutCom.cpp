@@ -161,8 +161,7 @@ QString CMixInPutCom::RowName(int k) {
 
 void CMixInPutCom::InitPanel() {
     Create(); // the dialog's own initialisation, when the view has not run it yet
-    m_bmpBackCN = LoadFaceOrPlaceholder(993, u"bitmap");
-    m_bmpBackEN = LoadFaceOrPlaceholder(994, u"bitmap");
+    m_bmpBack = CLanguageFaces(993, 994);
     m_change.output = CurrentOutput.load();
     m_toolTip.Create(this);
     for (int k = 0; k < kRows; ++k) {
@@ -256,7 +255,7 @@ void CMixInPutCom::ApplyLanguageToMarkers() {
 
 void CMixInPutCom::paintEvent(QPaintEvent*) {
     // Nothing is erased: the background picture covers the panel.
-    QPainter(this).drawImage(0, 0, g_nLanguage.load() == 1 ? m_bmpBackCN : m_bmpBackEN);
+    QPainter(this).drawImage(0, 0, m_bmpBack.Current());
 }
 
 void CMixInPutCom::OnRepaintStrip() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Artwork.h"
 #include "BitButton.h"
 #include "BitmapSlider.h"
 #include "NumEdit.h"
@@ -171,8 +172,7 @@ private:
     std::array<CBitButton, kRows> m_btnLevelUp;
     std::array<CBitButton, kRows> m_btnRowHidden;
 
-    QImage m_bmpBackCN;
-    QImage m_bmpBackEN;
+    CLanguageFaces m_bmpBack; // 993 Chinese, 994 English
     CToolTipCtrl m_toolTip;
     QRect m_rcSwitch, m_rcEdit, m_rcSlider;
     // Constructed without a parent; no window is ever made for them.

@@ -74,6 +74,37 @@ TEST_F(ArtworkTest, ARegisteredFileOverridesTheManifest) {
 }
 
 // The faces of one family in the eight states are told apart by a pixel of their field.
+// A window's ground in both languages is drawn when it is first asked for, not when the window is
+// built: a hidden window, or the other language's form, costs nothing until it shows. Each form
+// is drawn as it would have been when the pair was made.
+TEST_F(ArtworkTest, LanguageFacesAreDrawnOnFirstUseInTheLanguageOfTheirMaking) {
+    QTemporaryDir dir;
+    const auto save = [&](const char* name, QColor colour) {
+        QImage image(4, 4, QImage::Format_RGB32);
+        image.fill(colour);
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(image.save(path));
+        return path;
+    };
+    // 61901 Chinese form (with an English variant of its file), 61902 English form.
+    ResourceRegistry::Instance().Register(61901, u"bitmap", save("zh.png", Qt::red),
+                                          save("zh-en.png", Qt::yellow));
+    ResourceRegistry::Instance().Register(61902, u"bitmap", dir.filePath("en.png"));
+    g_nLanguage = 0;
+    const CLanguageFaces faces(61901, 61902);
+    save("en.png", Qt::blue); // written after the pair was made: still what the pair shows
+    g_nLanguage = 1;
+    EXPECT_EQ(faces.Current().pixelColor(1, 1), QColor(Qt::yellow)) << "drawn in English";
+    EXPECT_EQ(faces.Face(0).pixelColor(1, 1), QColor(Qt::blue));
+    save("en.png", Qt::green);
+    EXPECT_EQ(faces.Face(0).pixelColor(1, 1), QColor(Qt::blue)) << "drawn once";
+
+    const CLanguageFaces missing(61903, 61904, false);
+    EXPECT_TRUE(missing.Face(1).isNull());
+    EXPECT_EQ(CLanguageFaces(61903, 61904).Face(0).size(), QSize(48, 20)) << "the placeholder";
+    EXPECT_TRUE(CLanguageFaces().Current().isNull());
+}
+
 TEST_F(ArtworkTest, EveryStateOfAFamilyLooksDifferent) {
     for (uint16_t first : {60001, 60011}) {
         std::vector<QColor> fields;
