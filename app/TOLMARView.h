@@ -294,6 +294,9 @@ public:
     void OnSlotRead(int slot);
     void OnSpeakerTypes(int all);
     void OnDeviceStatus();
+    // Whether the device status just stored would change what OnDeviceStatus shows: the reply
+    // parser posts the status message only then. Any thread.
+    static bool DeviceStatusChangesView();
     // --- The output page's requests (TOLMARView_Eq.cpp) ---------------------------------------
     // Posted by QueueCommand98 to the view itself: the device's restored data are read back.
     static constexpr UINT kMsgRestoreReadBack = WM_USER + 0x7F02;

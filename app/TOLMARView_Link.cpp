@@ -80,6 +80,7 @@ void CTOLMARView::SetLinkTransports(std::unique_ptr<HidPort> hid, const LinkTimi
     m_pUpdate.reset();
     m_pLink.reset();
     m_pLink.reset(new LinkParts(this, std::move(hid), timings));
+    m_pLink->parser.SetStatusFilter(&CTOLMARView::DeviceStatusChangesView);
     // The serial port, the mirror socket and the program-wide parser pointer follow the parser.
     m_pSerialPort = std::make_unique<CSerialPort>(m_pLink->parser, timings);
     if (m_bControlsCreated) m_pLink->mirror.SetParser(&m_pLink->parser);

@@ -225,28 +225,48 @@ void CTOLMARView::OnSpeakerTypes(int all) {
     GetKTVCommand().AddToQueue(BuildCommandFrame(0, 0));
 }
 
+namespace {
+
+// What the device's status (the source capability table) says that the view does not show: another
+// source, or other master levels or sound-on byte, which the user's own stand while the hold-off
+// runs. Call under the model lock.
+struct StatusChanges {
+    bool source = false;
+    bool levels = false;
+};
+
+StatusChanges ChangesOfDeviceStatus() {
+    StatusChanges changes;
+    changes.source = g_nSourceCaps[0] != pc_source_set[0];
+    if (g_nStatus[kStatusHoldOff] == 0) {
+        for (int i = 2; i <= 7; ++i)
+            changes.levels |= g_nSourceCaps[i] != pc_source_set[i];
+        changes.levels |= g_nSourceCaps[14] != system_data[6];
+    }
+    return changes;
+}
+
+} // namespace
+
+bool CTOLMARView::DeviceStatusChangesView() {
+    ModelGuard guard(ModelLock());
+    const StatusChanges changes = ChangesOfDeviceStatus();
+    return changes.source || changes.levels;
+}
+
 void CTOLMARView::OnDeviceStatus() {
     if (!m_bConnected) return;
-    bool levelsChanged = false;
-    bool sourceChanged = false;
+    StatusChanges changes;
     {
         ModelGuard guard(ModelLock());
-        if (g_nSourceCaps[0] != pc_source_set[0]) {
-            pc_source_set[0] = static_cast<uint8_t>(g_nSourceCaps[0]);
-            sourceChanged = true;
-        }
-        // The user's levels stand while the hold-off runs.
-        if (g_nStatus[kStatusHoldOff] == 0) {
+        changes = ChangesOfDeviceStatus();
+        if (changes.source) pc_source_set[0] = static_cast<uint8_t>(g_nSourceCaps[0]);
+        if (changes.levels) {
             for (int i = 2; i <= 7; ++i)
-                levelsChanged |= g_nSourceCaps[i] != pc_source_set[i];
-            levelsChanged |= g_nSourceCaps[14] != system_data[6];
-            if (levelsChanged) {
-                for (int i = 2; i <= 7; ++i)
-                    pc_source_set[i] = static_cast<uint8_t>(g_nSourceCaps[i]);
-                system_data[6] = static_cast<uint8_t>(g_nSourceCaps[14]);
-            }
+                pc_source_set[i] = static_cast<uint8_t>(g_nSourceCaps[i]);
+            system_data[6] = static_cast<uint8_t>(g_nSourceCaps[14]);
         }
     }
-    if (sourceChanged) SelectInputSource(CurrentSourceCode(), 0);
-    if (levelsChanged) ShowSourceLevel();
+    if (changes.source) SelectInputSource(CurrentSourceCode(), 0);
+    if (changes.levels) ShowSourceLevel();
 }

@@ -22,10 +22,9 @@ struct FrameHeader {
     uint8_t link;
 };
 
-// A zeroed frame of payload length n with its header filled.
-std::vector<uint8_t> NewFrame(const FrameHeader& h, int n) {
-    std::vector<uint8_t> frame(static_cast<size_t>(n + kFrameOverhead), 0);
-    std::memcpy(frame.data(), kFrameHeader, sizeof kFrameHeader);
+// Fills the header of a zeroed frame of payload length n.
+void WriteHeader(uint8_t* frame, const FrameHeader& h, int n) {
+    std::memcpy(frame, kFrameHeader, sizeof kFrameHeader);
     frame[kFrameCommand] = h.command;
     frame[kFrameAddress] = g_byDeviceAddr;
     frame[kFrameSlot] = h.slot;
@@ -35,10 +34,27 @@ std::vector<uint8_t> NewFrame(const FrameHeader& h, int n) {
     frame[kFrameLink] = h.link;
     frame[kFrameLengthLow] = static_cast<uint8_t>(n & 0xFF);
     frame[kFrameLengthHigh] = static_cast<uint8_t>(n >> 8);
+}
+
+// A zeroed frame of payload length n with its header filled.
+std::vector<uint8_t> NewFrame(const FrameHeader& h, int n) {
+    std::vector<uint8_t> frame(static_cast<size_t>(n + kFrameOverhead), 0);
+    WriteHeader(frame.data(), h, n);
     return frame;
 }
 
-uint8_t* Payload(std::vector<uint8_t>& frame) {
+// A frame with one unit of payload (a unit write, a request): built in place and kept inside its
+// message, so that making one allocates nothing.
+using UnitFrame = std::array<uint8_t, kUnitSize + kFrameOverhead>;
+static_assert(UnitFrame{}.size() <= CSendData::kInlineBytes);
+
+UnitFrame NewUnitFrame(const FrameHeader& h) {
+    UnitFrame frame{};
+    WriteHeader(frame.data(), h, kUnitSize);
+    return frame;
+}
+
+template <typename Frame> uint8_t* Payload(Frame& frame) {
     return frame.data() + kFramePayload;
 }
 
@@ -46,6 +62,13 @@ std::unique_ptr<CSendData> Finish(std::vector<uint8_t> frame) {
     FinishFrame(frame.data(), static_cast<int>(frame.size()));
     auto message = std::make_unique<CSendData>();
     message->SetData(std::move(frame));
+    return message;
+}
+
+std::unique_ptr<CSendData> Finish(UnitFrame frame) {
+    FinishFrame(frame.data(), static_cast<int>(frame.size()));
+    auto message = std::make_unique<CSendData>();
+    message->SetFrame(frame.data(), static_cast<int>(frame.size()));
     return message;
 }
 
@@ -92,7 +115,7 @@ bool UnitFollowsLink(int unit) {
 }
 
 std::unique_ptr<CSendData> BuildStatusRequest() {
-    return Finish(NewFrame({kCommandRead, 0, kClassSystem, kItemStatus, 0, 0}, kUnitSize));
+    return Finish(NewUnitFrame({kCommandRead, 0, kClassSystem, kItemStatus, 0, 0}));
 }
 
 // The data-lock rules for a whole output record taken from the current image.
@@ -166,9 +189,8 @@ std::unique_ptr<CSendData> BuildParamFrame(int dataClass, int channel, int unit)
         return nullptr;
     const bool output = dataClass == kClassOutput;
     const uint8_t link = output && UnitFollowsLink(unit) ? IsOutputLinked(channel) : 0;
-    auto frame = NewFrame({kCommandWrite, 0, static_cast<uint8_t>(dataClass),
-                           static_cast<uint8_t>(channel), static_cast<uint8_t>(unit), link},
-                          kUnitSize);
+    auto frame = NewUnitFrame({kCommandWrite, 0, static_cast<uint8_t>(dataClass),
+                               static_cast<uint8_t>(channel), static_cast<uint8_t>(unit), link});
     {
         ModelGuard guard(ModelLock());
         std::memcpy(Payload(frame), g_byCurImage + UnitOffset(dataClass, channel, unit), kUnitSize);

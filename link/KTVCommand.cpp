@@ -399,7 +399,8 @@ void CKTVCommand::StoreSystemItem() {
             for (int i = 0; i < count; ++i)
                 g_nSourceCaps[i] = payload[i];
         }
-        Notify(kMsgDeviceStatus, 0, n);
+        if (const StatusFilter filter = m_statusFilter.load(); filter == nullptr || filter())
+            Notify(kMsgDeviceStatus, 0, n);
         return;
     }
     case kItemPresetNumber: {

@@ -57,6 +57,12 @@ public:
     // The HID port whose input report OnHidReport(n) parses; none (the default) or a closed port
     // means no HID device is open. The communication link sets its own port.
     void SetHidPort(const HidPort* port) { m_pHid = port; }
+    // Whether a stored device status calls for its message (1137): the receiver installs the test
+    // of whether its handler would change anything, so that an idle link's polls of an unchanged
+    // status do not wake it. Without one every status reply is posted. Runs on the communication
+    // thread, after the status is stored.
+    using StatusFilter = bool (*)();
+    void SetStatusFilter(StatusFilter filter) { m_statusFilter = filter; }
 
     // --- Send queue -------------------------------------------------------------------------
     void AddToQueue(std::unique_ptr<CSendData> message); // nullptr is ignored
@@ -133,6 +139,7 @@ private:
     std::atomic<CMessageTarget*> m_pNotifyWnd{nullptr};
     std::atomic<CProgressTarget*> m_pProgress{nullptr};
     std::atomic<const HidPort*> m_pHid{nullptr};
+    std::atomic<StatusFilter> m_statusFilter{nullptr};
     std::deque<std::unique_ptr<CSendData>> m_SendQueue;
     CSendData* m_pSerialItem = nullptr; // the head while it is the current serial item
 

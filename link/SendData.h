@@ -2,23 +2,36 @@
 
 #include "LinkBuffers.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 // One queued send message: a complete device frame plus the bookkeeping of bulk transfers
 // (sequence number, last-message flags), of the firmware update (command code, resend flag,
 // send count) and of HID report cutting (read offset). Every field is 0 after construction.
+//
+// An idle link queues and deletes one status request per poll: messages come from a small pool
+// of their own, and a frame of a few bytes (a unit or a request) is kept inside the message, so a
+// poll allocates nothing.
 class CSendData {
 public:
+    // Frames up to this size are kept inside the message.
+    static constexpr int kInlineBytes = 32;
+
     CSendData() = default;
     CSendData(const CSendData&) = delete;
     CSendData& operator=(const CSendData&) = delete;
 
-    // The frame; the message owns the bytes. SetData also sets the length to the byte count;
-    // SetLength may shorten it (it never reaches past the stored bytes).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* memory, std::size_t size);
+
+    // The frame; the message owns the bytes. SetData and SetFrame also set the length to the byte
+    // count; SetLength may shorten it (it never reaches past the stored bytes).
     void SetData(std::vector<uint8_t> bytes);
+    void SetFrame(const uint8_t* bytes, int count);
     void SetLength(int length);
-    const uint8_t* GetData() const { return m_pData.data(); }
+    const uint8_t* GetData() const { return m_bInline ? m_inline.data() : m_pData.data(); }
     int GetLength() const { return m_nLen; }
 
     int GetSendCount() const { return m_nSendCount; }
@@ -47,7 +60,14 @@ public:
     void Rewind() { m_nReadPos = 0; }
 
 private:
+    int StoredBytes() const {
+        return m_bInline ? m_nInlineBytes : static_cast<int>(m_pData.size());
+    }
+
     std::vector<uint8_t> m_pData;
+    std::array<uint8_t, kInlineBytes> m_inline{};
+    bool m_bInline = false; // the frame is in m_inline (m_nInlineBytes of it)
+    int m_nInlineBytes = 0;
     int m_nLen = 0;
     int m_nSendCount = 0;
     int m_nSeq = 0;

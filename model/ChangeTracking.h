@@ -25,9 +25,38 @@ extern std::atomic<int> g_bSendPresetName;
 // leave first. Written by the main view.
 extern std::atomic<int> g_nOutputScanOrder;
 
+// Raised by every mark of any unit; the send scan lowers it before it looks at the units, and
+// raises it again when it found one. While it is down no unit is marked, and an idle link's scan
+// need not walk the channels.
+extern std::atomic<int> g_bUnitsMarked;
+
 // The changed flag of one unit: 1 while the unit waits to be sent. The user-interface thread marks
-// it, the communication thread takes it, so it is atomic.
-using ChangeFlag = std::atomic<int>;
+// it, the communication thread takes it, so it is atomic. Setting it raises g_bUnitsMarked.
+class ChangeFlag {
+public:
+    constexpr ChangeFlag(int value = 0) : m_value(value) {}
+    ChangeFlag(const ChangeFlag&) = delete;
+    ChangeFlag& operator=(const ChangeFlag&) = delete;
+
+    ChangeFlag& operator=(int value) {
+        store(value);
+        return *this;
+    }
+    void store(int value) {
+        m_value.store(value);
+        if (value != 0) g_bUnitsMarked.store(1);
+    }
+    int load() const { return m_value.load(); }
+    operator int() const { return load(); }
+    int exchange(int value) {
+        const int old = m_value.exchange(value);
+        if (value != 0) g_bUnitsMarked.store(1);
+        return old;
+    }
+
+private:
+    std::atomic<int> m_value;
+};
 
 // Marks a unit: its flag takes the current auto-send flag, so an edit made while auto-send is off
 // leaves the unit unmarked and clears an older mark.
@@ -35,7 +64,8 @@ inline void MarkUnit(ChangeFlag& flag) {
     flag.store(g_bAutoSend.load());
 }
 
-// The send scan's test-and-clear: true when the flag was set; the flag is 0 afterwards.
+// The send scan's test-and-clear: true when the flag was set; the flag is 0 afterwards. A clear
+// flag (every flag, while the link only polls) is only read, never written.
 inline bool TakeMark(ChangeFlag& flag) {
-    return flag.exchange(0) != 0;
+    return flag.load() != 0 && flag.exchange(0) != 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Archive.h"
+#include "ChangeTracking.h"
 #include "FilterMath.h"
 
 #include <QPoint>
@@ -249,7 +250,7 @@ private:
     int m_nGraphWidth = 0;
     int m_nGraphHeight = 0;
     int m_nGraphMode = 1;
-    std::atomic<int> m_nChanged{0};
+    ChangeFlag m_nChanged{0};
     int m_nSlopeMode = 0;
     int m_nFixedFreq = 0;
     int m_nTag = -1;

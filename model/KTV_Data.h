@@ -161,6 +161,8 @@ private:
     using Step = std::optional<SendDataPtr>;
     Step ScanSystemRequests();
     Step ScanPresetName(bool& post);
+    // The music inputs' and then the outputs' marked units; nothing at once while none is marked.
+    Step ScanUnits();
     Step ScanMusicInput(CMusic_InData& in);
     Step ScanOutput(CKTV_OutData& out);
 

@@ -65,10 +65,7 @@ SendDataPtr CKTV_Data::SendNextChange() {
         ModelGuard lock(ModelLock());
         Step step = ScanSystemRequests();
         if (!step) step = ScanPresetName(post);
-        for (int i = 0; !step && i < m_MusicRoute.GetCount(); ++i)
-            step = ScanMusicInput(*m_MusicRoute.GetAt(i));
-        for (int j = 0; !step && j < m_OutRoute.GetCount(); ++j)
-            step = ScanOutput(*m_OutRoute.GetAt(j));
+        if (!step) step = ScanUnits();
         frame = step ? std::move(*step) : FrameSink::BuildParamFrame(kDataClassStatus, 0, 0);
     }
     // Posted outside the lock: the view's answer comes later on its own thread. A post that
@@ -78,6 +75,19 @@ SendDataPtr CKTV_Data::SendNextChange() {
         m_bNameFixupPosted = false;
     }
     return frame;
+}
+
+CKTV_Data::Step CKTV_Data::ScanUnits() {
+    // Lowered first: a unit marked during the walk raises it again for the next scan.
+    if (g_bUnitsMarked.exchange(0) == 0) return std::nullopt;
+    Step step;
+    for (int i = 0; !step && i < m_MusicRoute.GetCount(); ++i)
+        step = ScanMusicInput(*m_MusicRoute.GetAt(i));
+    for (int j = 0; !step && j < m_OutRoute.GetCount(); ++j)
+        step = ScanOutput(*m_OutRoute.GetAt(j));
+    // More may be marked, or the unit found stays marked (a band on its way to its frequency).
+    if (step) g_bUnitsMarked = 1;
+    return step;
 }
 
 CKTV_Data::Step CKTV_Data::ScanSystemRequests() {

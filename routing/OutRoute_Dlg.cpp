@@ -146,7 +146,8 @@ void COutRoute_Dlg::SetBackgroundBitmap(UINT id) {
     m_bmpBack = LoadFaceOrPlaceholder(id, u"bitmap");
     m_nBackWidth = m_bmpBack.width();
     m_nBackHeight = m_bmpBack.height();
-    SetTimer(kBackgroundTimer, kBackgroundTimerMs);
+    // Nothing handles this timer: it runs without waking the strip twenty times a second.
+    SetUnhandledTimer(kBackgroundTimer, kBackgroundTimerMs);
     update();
 }
 

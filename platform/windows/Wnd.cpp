@@ -76,22 +76,26 @@ QRect GetRectInParent(const QWidget* window) {
 
 // --- CWindowTimers --------------------------------------------------------------------------
 
-void CWindowTimers::Set(QObject* owner, UINT id, int ms) {
+void CWindowTimers::Set(QObject* owner, UINT id, int ms, bool fires) {
     Kill(owner, id);
+    if (!fires) {
+        m_qtIds[id] = 0;
+        return;
+    }
     const int qtId = owner->startTimer(std::max(ms, 0), Qt::PreciseTimer);
     if (qtId != 0) m_qtIds[id] = qtId;
 }
 
 void CWindowTimers::Kill(QObject* owner, UINT id) {
     if (auto it = m_qtIds.find(id); it != m_qtIds.end()) {
-        owner->killTimer(it->second);
+        if (it->second != 0) owner->killTimer(it->second);
         m_qtIds.erase(it);
     }
 }
 
 void CWindowTimers::KillAll(QObject* owner) {
     for (const auto& [id, qtId] : m_qtIds)
-        owner->killTimer(qtId);
+        if (qtId != 0) owner->killTimer(qtId);
     m_qtIds.clear();
 }
 

@@ -51,10 +51,12 @@ QRect GetRectInParent(const QWidget* window);
 // --- Timers ---------------------------------------------------------------------------------
 
 // Window timers by id for one QObject: Set starts id with the period ms (restarting it when it
-// runs), Kill stops it. The owner's timerEvent asks Take() which window timer fired.
+// runs), Kill stops it. The owner's timerEvent asks Take() which window timer fired. A timer set
+// with fires = false runs for IsRunning and Kill alike but never fires: it is for a timer that
+// nothing handles, which then never wakes the thread.
 class CWindowTimers {
 public:
-    void Set(QObject* owner, UINT id, int ms);
+    void Set(QObject* owner, UINT id, int ms, bool fires = true);
     void Kill(QObject* owner, UINT id);
     void KillAll(QObject* owner);
     bool IsRunning(UINT id) const { return m_qtIds.count(id) != 0; }
@@ -62,7 +64,7 @@ public:
     bool Find(int qtTimerId, UINT& id) const;
 
 private:
-    std::map<UINT, int> m_qtIds;
+    std::map<UINT, int> m_qtIds; // 0: a timer that never fires
 };
 
 // --- Hover and leave tracking ---------------------------------------------------------------
@@ -111,6 +113,9 @@ public:
 
     // Window timers: OnTimer(id) every ms milliseconds until KillTimer(id); re-setting restarts.
     void SetTimer(UINT id, int ms) { m_timers.Set(this, id, ms); }
+    // A timer that the window does not handle: it runs as far as IsTimerRunning, KillTimer and a
+    // restart can tell, but it has nothing to do and so never fires.
+    void SetUnhandledTimer(UINT id, int ms) { m_timers.Set(this, id, ms, false); }
     void KillTimer(UINT id) { m_timers.Kill(this, id); }
     bool IsTimerRunning(UINT id) const { return m_timers.IsRunning(id); }
 

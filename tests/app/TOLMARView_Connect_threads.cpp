@@ -380,6 +380,39 @@ TEST_F(ViewConnectTest, AReachableDeviceIsConnectedOverTheNetwork) {
 
 namespace {
 
+// The idle link polls the device's status all the time; only a status that differs from what the
+// view shows reaches the view.
+TEST_F(ViewConnectTest, AnIdleConnectionWakesTheViewOnlyForAChangedStatus) {
+    Hid().Unplug();
+    view->GetNetSocket().SetReachable(1);
+    onSubnet = true;
+    view->OnMessage(WM_COMMAND, CTOLMARView::kCmdConnect, 0);
+    ASSERT_TRUE(Pump([&] { return recorder.Count(kMsgSlotRead) >= 1 && g_bTransfer == 0; }));
+    // Idle: the last requests the device took are status polls only. Each pump hands the view
+    // what was recorded since the last one.
+    const auto polls = [&](size_t n) {
+        const auto requests = device.Requests();
+        return requests.size() >= n &&
+               std::all_of(requests.end() - std::ptrdiff_t(n), requests.end(), [](const auto& r) {
+                   return r.command == kCommandRead && r.dataClass == kClassSystem &&
+                          r.channel == kItemStatus;
+               });
+    };
+    recorder.Clear();
+    ASSERT_TRUE(Pump([&] { return polls(5); }));
+    recorder.Clear();
+    device.ClearRequests();
+    ASSERT_TRUE(Pump([&] { return polls(30); }));
+    EXPECT_EQ(recorder.Count(kMsgDeviceStatus), 0);
+
+    // The device switches its source: the next poll tells the view, which shows it.
+    recorder.Clear();
+    const int other = CTOLMARView::CurrentSourceCode() == 1 ? 2 : 1;
+    device.Mutate([&](devsim::DeviceState& s) { s.sourceSet[0] = static_cast<uint8_t>(other); });
+    EXPECT_TRUE(Pump([&] { return CTOLMARView::CurrentSourceCode() == other; }));
+    EXPECT_GE(recorder.Count(kMsgDeviceStatus), 1);
+}
+
 TEST_F(ViewConnectTest, AStatusReplyDuringTheHoldOffKeepsTheUsersLevels) {
     view->SetConnected(1);
     {

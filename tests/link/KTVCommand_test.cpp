@@ -296,6 +296,30 @@ TEST_F(ParserTest, StatusTableTakesOneByteAnEntry) {
     }
 }
 
+// The receiver's filter decides whether a stored status is announced; the table is stored either
+// way.
+TEST_F(ParserTest, AStatusThatTheFilterFindsUnchangedIsStoredButNotPosted) {
+    static std::atomic<int> answer{0};
+    static std::atomic<int> asked{0};
+    parser.SetStatusFilter([] {
+        ++asked;
+        return answer.load() != 0;
+    });
+    for (int changes : {0, 1, 0}) {
+        SCOPED_TRACE(changes);
+        recorder.Clear();
+        answer = changes;
+        const int askedBefore = asked;
+        Queue();
+        EXPECT_EQ(Net(SysReply(3, Pattern(30, 3 + changes))), 1);
+        EXPECT_EQ(asked, askedBefore + 1) << "asked after the table is stored";
+        EXPECT_EQ(g_nSourceCaps[0], Pattern(30, 3 + changes)[0]);
+        EXPECT_EQ(Posted(kMsgDeviceStatus, 0, 30), changes != 0);
+        EXPECT_EQ(parser.GetQueueCount(), 0) << "the poll is answered all the same";
+    }
+    parser.SetStatusFilter(nullptr);
+}
+
 TEST_F(ParserTest, NameRepliesKeepThirteenBytes) {
     FillPattern(g_byCurImage, 16, 1);
     const auto name = Pattern(15, 40);

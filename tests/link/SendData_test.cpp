@@ -79,3 +79,30 @@ TEST(SendData, LengthNeverReachesPastTheBytes) {
     EXPECT_EQ(AllReports(m).size(), 1u);
     EXPECT_EQ(m.GetReadPos(), 3);
 }
+
+// A frame given as bytes reads back the same whether it is kept inside the message (a unit or a
+// request) or outside it, and a later frame of the other kind replaces it whole.
+TEST(SendData, FramesGivenAsBytesReadBackAlikeInsideOrOutside) {
+    for (int length : {0, 24, CSendData::kInlineBytes, CSendData::kInlineBytes + 1, 309}) {
+        SCOPED_TRACE(length);
+        const auto frame = Sequence(length);
+        CSendData bytes;
+        bytes.SetData(std::vector<uint8_t>(50, 0xAA)); // replaced below
+        bytes.SetFrame(frame.data(), length);
+        CSendData vector;
+        vector.SetData(frame);
+        EXPECT_EQ(bytes.GetLength(), length);
+        EXPECT_EQ(std::vector<uint8_t>(bytes.GetData(), bytes.GetData() + length), frame);
+        EXPECT_EQ(AllReports(bytes), AllReports(vector));
+        bytes.SetLength(length + 10);
+        EXPECT_EQ(bytes.GetLength(), length) << "never past the bytes";
+    }
+    CSendData m;
+    m.SetFrame(Sequence(8).data(), 8);
+    m.SetData(Sequence(100));
+    EXPECT_EQ(m.GetLength(), 100);
+    EXPECT_EQ(m.GetData()[99], 100);
+    m.SetFrame(Sequence(4).data(), 4);
+    EXPECT_EQ(AllReports(m).front()[4], 4);
+    EXPECT_EQ(AllReports(m).size(), 0u) << "read once above";
+}

@@ -41,6 +41,32 @@ TEST_F(ScanTest, WithNothingMarkedTheScanAsksForTheDeviceStatus) {
     EXPECT_EQ(view.Count(kMsgPresetNameCustom), 0);
 }
 
+// An idle scan does not walk the channels; a unit marked afterwards, whatever marks it, is found
+// by the next scan all the same, and so is every unit marked while others are waiting.
+TEST_F(ScanTest, UnitsMarkedAfterAnIdleScanAreFoundByTheNext) {
+    SettlePresetName();
+    g_bAutoSend = 1;
+    ASSERT_EQ(Next().What(), "status");
+    EXPECT_EQ(g_bUnitsMarked.load(), 0) << "nothing marked: the walk is skipped from now on";
+    CKTV_OutData& out = *data->GetOutData(4);
+    const std::function<void()> marks[] = {
+        [&] { out.SetGain(321); },
+        [&] { out.SetLimiterDirty(1); },
+        [&] { out.GetBand(7)->SetChanged(1); },
+        [&] { data->GetMusicInData(2)->SetLevelDirty(1); },
+    };
+    for (const auto& mark : marks) {
+        mark();
+        const auto seen = ScanUntilIdle();
+        ASSERT_FALSE(seen.empty());
+        EXPECT_NE(seen.front(), "status");
+    }
+    out.SetGain(322);
+    out.GetBand(3)->SetChanged(1);
+    out.SetLimiterDirty(1);
+    EXPECT_THAT(ScanUntilIdle(), ElementsAre("out4.u31", "out4.u35", "out4.u3", "status"));
+}
+
 TEST_F(ScanTest, SystemRequestsGoFirstAndAUnitSendArmsTheNameFixup) {
     NameImage("Rock");
     g_nStatus[kStatusSystemDataPending] = 1;

@@ -22,6 +22,24 @@ protected:
 };
 
 // Runs the event loop until done() or 3 s have passed; returns done().
+// Counts the events of one type that reach a window.
+class EventSpy : public QObject {
+public:
+    EventSpy(QObject& target, QEvent::Type type, int& count) : m_type(type), m_count(count) {
+        target.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == m_type) ++m_count;
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    int& m_count;
+};
+
 template <class Done> bool SpinUntil(Done done) {
     QElapsedTimer t;
     t.start();
@@ -85,6 +103,27 @@ TEST(Wnd, TimersTickByIdAndResettingRestarts) {
     }
     EXPECT_EQ(count(7), 0);
     EXPECT_TRUE(SpinUntil([&] { return count(7) >= 1; }));
+}
+
+// A timer that nothing handles runs as far as anyone can ask, but never wakes the window; set
+// again as an ordinary timer it fires, and killing either kind stops it.
+TEST(Wnd, AnUnhandledTimerRunsWithoutFiring) {
+    TimedWindow w;
+    auto count = [&w](UINT id) { return std::count(w.ticks.begin(), w.ticks.end(), id); };
+    int timerEvents = 0;
+    EventSpy spy(w, QEvent::Timer, timerEvents);
+    w.SetUnhandledTimer(5, 10);
+    EXPECT_TRUE(w.IsTimerRunning(5));
+    Spin(80);
+    EXPECT_EQ(timerEvents, 0);
+    w.SetTimer(5, 10);
+    EXPECT_TRUE(SpinUntil([&] { return count(5) >= 2; }));
+    w.SetUnhandledTimer(5, 10);
+    const auto fives = count(5);
+    Spin(60);
+    EXPECT_EQ(count(5), fives);
+    w.KillTimer(5);
+    EXPECT_FALSE(w.IsTimerRunning(5));
 }
 
 TEST(Wnd, HoverFiresOnceAfterRestingAndLeaveEndsTracking) {

@@ -14,6 +14,7 @@
 #include "WidgetApplication.h"
 #include "WindowRecorder.h"
 
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QTest>
 #include <array>
@@ -209,6 +210,27 @@ TEST_F(StripTest, CaptionsAndTheSelectedLook) {
     EXPECT_EQ(Strip(0).GroupPicture(12, 0), 1108u);
     EXPECT_EQ(Strip(0).LinkGroupMenu().actions().size(), 4);
     EXPECT_TRUE(Strip(0).IsTimerRunning(5));
+}
+
+// The background timer has nothing to do: it runs, yet it never wakes the strip (twelve strips
+// would wake the program 240 times a second while it waits).
+TEST_F(StripTest, TheBackgroundTimerRunsWithoutWakingTheStrip) {
+    struct TimerCounter : QObject {
+        int events = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Timer) ++events;
+            return false;
+        }
+    } counter;
+    Strip(0).installEventFilter(&counter);
+    Strip(0).SetBackgroundBitmap(1151); // set again: the timer restarts
+    EXPECT_TRUE(Strip(0).IsTimerRunning(5));
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 200)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(counter.events, 0);
+    Strip(0).removeEventFilter(&counter);
 }
 
 TEST(StripLifeTest, PhaseSettingsLiveAndDieWithTheStripWithoutAWindow) {
