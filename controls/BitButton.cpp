@@ -1,5 +1,6 @@
 #include "BitButton.h"
 
+#include "Artwork.h"
 #include "HandCursor.h"
 #include "LinkState.h"
 #include "SysColors.h"
@@ -152,10 +153,22 @@ UINT CBitButton::CurrentFaceId() const {
 // draws what was chosen.
 void CBitButton::RefreshFace() {
     if (m_kind == kKindSkin) {
-        m_face = LoadBitmapFace(CurrentFaceId());
-        if (!m_face.isNull() && size() != m_face.size()) resize(m_face.size());
+        m_faceId = CurrentFaceId();
+        m_faceLanguage = g_nLanguage.load();
+        m_face = QImage();
+        m_faceDrawn = false;
+        const QSize faceSize = FaceSizeOf(m_faceId, u"bitmap", m_faceLanguage);
+        if (faceSize.isValid() && size() != faceSize) resize(faceSize);
     }
     update();
+}
+
+const QImage& CBitButton::Face() {
+    if (!m_faceDrawn) {
+        m_face = LoadFaceOrPlaceholder(m_faceId, u"bitmap", m_faceLanguage);
+        m_faceDrawn = true;
+    }
+    return m_face;
 }
 
 void CBitButton::changeEvent(QEvent* event) {
@@ -176,10 +189,10 @@ void CBitButton::paintEvent(QPaintEvent*) {
 }
 
 void CBitButton::PaintSkin(QPainter& painter) {
-    if (m_face.isNull())
+    if (const QImage& face = Face(); face.isNull())
         painter.fillRect(rect(), GetSysColor(COLOR_BTNFACE));
     else
-        DrawFace(painter, rect(), m_face);
+        DrawFace(painter, rect(), face);
     PaintCaption(painter);
 }
 

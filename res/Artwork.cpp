@@ -331,6 +331,19 @@ QImage LoadFaceOrPlaceholder(uint32_t id, QStringView type) {
     return LoadFace(id, type, g_nLanguage.load(), true);
 }
 
+QImage LoadFaceOrPlaceholder(uint32_t id, QStringView type, int language) {
+    return LoadFace(id, type, language, true);
+}
+
+QSize FaceSizeOf(uint32_t id, QStringView type, int language) {
+    if (id == 0) return {};
+    ArtKind kind;
+    const ArtworkRow* row = ArtKindFromTypeName(type, kind) ? FindArtwork(id, kind) : nullptr;
+    if (!row || ResourceRegistry::Instance().Lookup(id, type, language))
+        return LoadFace(id, type, language, true).size();
+    return {row->width, row->height};
+}
+
 CLanguageFaces::CLanguageFaces(uint32_t chinese, uint32_t english, bool placeholder)
     : m_ids{english, chinese}, m_language(g_nLanguage.load()), m_placeholder(placeholder) {}
 

@@ -82,6 +82,11 @@ QImage ArtworkPlaceholder(QSize size, uint32_t id);
 // resource when there is one, else the placeholder (at the manifest size of the id when another
 // kind of it is listed, else 48 x 20).
 QImage LoadFaceOrPlaceholder(uint32_t id, QStringView type);
+// The same in the given language (1 Chinese, 0 English).
+QImage LoadFaceOrPlaceholder(uint32_t id, QStringView type, int language);
+// The size of that face, without drawing it where the manifest tells it (a face served from a
+// file is read); an invalid size for id 0.
+QSize FaceSizeOf(uint32_t id, QStringView type, int language);
 
 // A picture in its Chinese and its English form, as a window's ground: each form is drawn the first
 // time it is asked for, so a window that is built hidden, or the form of the other language, costs

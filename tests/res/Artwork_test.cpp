@@ -105,6 +105,30 @@ TEST_F(ArtworkTest, LanguageFacesAreDrawnOnFirstUseInTheLanguageOfTheirMaking) {
     EXPECT_TRUE(CLanguageFaces().Current().isNull());
 }
 
+// A control sizes itself to its face before drawing it: the size told is the size drawn.
+TEST_F(ArtworkTest, AFaceSizeIsTheSizeOfTheFaceDrawn) {
+    QTemporaryDir dir;
+    QImage file(7, 3, QImage::Format_RGB32);
+    file.fill(Qt::cyan);
+    ASSERT_TRUE(file.save(dir.filePath("61905.png")));
+    ResourceRegistry::Instance().Register(61905, u"bitmap", dir.filePath("61905.png"));
+    for (int language : {0, 1}) {
+        for (const auto& [id, type] :
+             std::initializer_list<std::pair<uint32_t, QStringView>>{{1273, u"bitmap"},
+                                                                     {60031, u"png"},
+                                                                     {60031, u"bitmap"},
+                                                                     {61905, u"bitmap"},
+                                                                     {61906, u"bitmap"},
+                                                                     {0x10000 + 285, u"bitmap"}}) {
+            SCOPED_TRACE(id);
+            EXPECT_EQ(FaceSizeOf(id, type, language),
+                      LoadFaceOrPlaceholder(id, type, language).size());
+        }
+    }
+    EXPECT_EQ(FaceSizeOf(61905, u"bitmap", 0), QSize(7, 3));
+    EXPECT_FALSE(FaceSizeOf(0, u"bitmap", 0).isValid());
+}
+
 TEST_F(ArtworkTest, EveryStateOfAFamilyLooksDifferent) {
     for (uint16_t first : {60001, 60011}) {
         std::vector<QColor> fields;
