@@ -73,8 +73,7 @@ bool CDelayDlg::OnInitDialog() {
     SetUnitMs(m_nMs);
     SetUnitCm(m_nCm);
     SetUnitInch(m_nInch);
-    m_bmpBack[1] = LoadFaceOrPlaceholder(873, u"bitmap");
-    m_bmpBack[0] = LoadFaceOrPlaceholder(1005, u"bitmap");
+    m_bmpBack = CLanguageFaces(873, 1005);
     SetPictureFaces();
     return true;
 }
@@ -174,7 +173,7 @@ void CDelayDlg::MoveWindow(const QRect& rect) {
 
 void CDelayDlg::paintEvent(QPaintEvent*) {
     QPainter dc(this);
-    dc.drawImage(0, 0, m_bmpBack[size_t(Language())]);
+    dc.drawImage(0, 0, m_bmpBack.Face(Language()));
 }
 
 void CDelayDlg::keyPressEvent(QKeyEvent* event) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Artwork.h"
 #include "BitButton.h"
 #include "Dialog.h"
 
@@ -64,7 +65,7 @@ private:
     void PostUnit(int unit);
 
     std::array<CBitButton, 6> m_buttons; // ms, cm, inch, then the pictures 2851, 2823, 2824
-    QImage m_bmpBack[2];                 // language flag 1 (873), 0 (1005)
+    CLanguageFaces m_bmpBack;            // language flag 1 (873), 0 (1005), drawn when shown
     int m_nMs = 0;
     int m_nCm = 0;
     int m_nInch = 0;
