@@ -15,6 +15,7 @@
 #include "Net_Socket.h"
 #include "Ping_Net_Thread.h"
 #include "SerialPort.h"
+#include "TOLMARDoc.h"
 #include "UsbDiscovery.h"
 #include "ViewGlobals.h"
 
@@ -27,8 +28,11 @@ struct CTOLMARView::LinkParts : public CProgressTarget {
           comm(parser, socket, *hid, timings), usb(comm), watch(socket) {
         InstallModelFrameBuilders();
         parser.SetProgressTarget(this);
+        // The document, set before the link starts, holds the parameter set for the view's life;
+        // the view's own data pointer is re-pointed on the user-interface thread.
         comm.SetChangeProvider([view] {
-            if (CKTV_Data* data = view->GetData()) return data->SendNextChange();
+            if (CTOLMARDoc* document = view->GetDocument())
+                return document->GetData().SendNextChange();
             return FrameSink::BuildParamFrame(kClassStatusRequest, 0, 0);
         });
         comm.SetUsbReopen([this] { return usb.FindAndOpenUsbDevice() != 0; });
