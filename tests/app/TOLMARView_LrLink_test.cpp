@@ -354,6 +354,31 @@ TEST_F(LrLinkTest, PlaySettingsByteLocksOutputOne) {
     EXPECT_EQ(view->PlaySettingsButton().GetCheck(), 0);
 }
 
+// Play Set pressed on the view disables output 2's channel button; its face still reads "CH2",
+// greyed, rather than turning into an empty field above the strip.
+TEST_F(LrLinkTest, PlaySettingsKeepOutputTwosChannelCaption) {
+    for (int language : {0, 1}) {
+        g_nLanguage = language;
+        view->SwitchLanguage(0); // no toggle: the view takes the flag as set
+        QTest::mouseClick(&view->PlaySettingsButton(), Qt::LeftButton, {}, QPoint(4, 4));
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(view->Strip(1).ChannelButton().isEnabled());
+        const QImage face = view->Strip(1).ChannelButton().grab().toImage();
+        SaveGrab(view->grab(view->StripArea()).toImage(),
+                 QString("strips-play-set-%1.png").arg(language ? "zh" : "en"));
+        // The caption is the only light ink on the dark disabled face.
+        int lightest = 0;
+        const QRect middle = face.rect().adjusted(face.width() / 4, 3, -face.width() / 4, -3);
+        for (int y = middle.top(); y <= middle.bottom(); ++y)
+            for (int x = middle.left(); x <= middle.right(); ++x)
+                lightest = std::max(lightest, face.pixelColor(x, y).lightness());
+        EXPECT_GT(lightest, 90) << "language " << language;
+        QTest::mouseClick(&view->PlaySettingsButton(), Qt::LeftButton, {}, QPoint(4, 4));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(view->Strip(1).ChannelButton().isEnabled());
+    }
+}
+
 TEST_F(LrLinkTest, ReadBackWithTheStoredSettingRelinksUntilTheTypesArrive) {
     g_byCurImage[kLrLinkImageByte] = 1;
     view->OnSlotRead(0);
