@@ -5,6 +5,7 @@
 #include "LockDataDlg.h"
 #include "ModelLock.h"
 #include "ParamImage.h"
+#include "Registry.h"
 #include "Settings.h"
 #include "StartupSteps.h"
 #include "TOLMARDoc.h"
@@ -26,6 +27,9 @@ void CTOLMARView::AttachDocumentData() {
 }
 
 void CTOLMARView::OnInitialUpdate() {
+    // The settings this update reads and writes (the defaults of a fresh configuration among
+    // them) reach the registry file once, at its end.
+    const Registry::Batch settings;
     // 1.
     m_bLockToggle = 0;
     // 2. The reply parser's messages come to this view.

@@ -2,6 +2,7 @@
 
 #include <QSettings>
 #include <QStandardPaths>
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -46,15 +47,29 @@ QString DecodeName(const QString& encoded) {
 // whole, and so stays consistent however the threads interleave.
 std::mutex g_accessLock;
 
+// The values of the open batches (Registry::Batch), written when the last one closes. Guarded by
+// g_accessLock.
+struct OpenBatches {
+    int depth = 0;
+    std::unique_ptr<QSettings> settings;
+};
+OpenBatches g_batches;
+
+std::unique_ptr<QSettings> OpenStorageFile() {
+    return std::make_unique<QSettings>(Registry::StorageFile(), QSettings::IniFormat);
+}
+
+// One operation on one key: the storage file read afresh, or the open batch's values.
 struct Storage {
     std::lock_guard<std::mutex> lock{g_accessLock};
-    QSettings settings;
-    explicit Storage(const QString& group)
-        : settings(Registry::StorageFile(), QSettings::IniFormat) {
-        settings.beginGroup(group);
-    }
+    std::unique_ptr<QSettings> own{g_batches.settings ? nullptr : OpenStorageFile()};
+    QSettings& settings{own ? *own : *g_batches.settings};
+    explicit Storage(const QString& group) { settings.beginGroup(group); }
+    ~Storage() { settings.endGroup(); }
+    Storage(const Storage&) = delete;
+    Storage& operator=(const Storage&) = delete;
     bool Commit() {
-        settings.sync();
+        if (own) settings.sync(); // a batch writes when it closes
         return settings.status() == QSettings::NoError;
     }
     bool Exists() const {
@@ -66,6 +81,18 @@ struct Storage {
 void Registry::SetStorageFile(const QString& path) {
     std::lock_guard lock(g_storageLock);
     g_storageFile = path;
+}
+
+Registry::Batch::Batch() {
+    std::lock_guard lock(g_accessLock);
+    if (g_batches.depth++ == 0) g_batches.settings = OpenStorageFile();
+}
+
+Registry::Batch::~Batch() {
+    std::lock_guard lock(g_accessLock);
+    if (--g_batches.depth > 0) return;
+    g_batches.settings->sync();
+    g_batches.settings.reset();
 }
 
 QString Registry::StorageFile() {

@@ -14,9 +14,22 @@ namespace Registry {
 // point it at a temporary folder).
 void SetStorageFile(const QString& path);
 QString StorageFile();
+
+// While a batch is open, the registry's values (of every thread) are read and written in memory,
+// and the storage file is written once, when the last open batch closes: a run of writes, such as
+// the defaults of a fresh configuration at start, costs one file write instead of one per value.
+// A write inside a batch reports success unless the storage could not be read.
+class Batch {
+public:
+    Batch();
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+};
 } // namespace Registry
 
-// One registry key. Nothing is opened: every call reads or writes the storage file at once. An
+// One registry key. Nothing is opened: every call reads or writes the storage file at once (inside
+// a Registry::Batch, the batch's values). An
 // empty path names no key, and an empty value name no value: every operation on them fails.
 class CRegKey {
 public:

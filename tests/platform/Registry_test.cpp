@@ -1,5 +1,6 @@
 #include "Registry.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -107,4 +108,40 @@ TEST_F(RegistryTest, EmptyNamesAndUnwritableStorageFail) {
     EXPECT_FALSE(key.SetString("/dev/hidraw0", "0"));
     EXPECT_FALSE(key.Create());
     EXPECT_EQ(key.QueryString("/dev/hidraw0"), std::nullopt);
+}
+
+TEST_F(RegistryTest, ABatchWritesTheFileOnceWhenTheLastBatchCloses) {
+    QFile file(m_dir.filePath("registry.ini"));
+    const auto stored = [&file] {
+        if (!file.open(QIODevice::ReadOnly)) return QByteArray();
+        const QByteArray bytes = file.readAll();
+        file.close();
+        return bytes;
+    };
+    CRegKey dsp(kApp + "\\DspMcu"), usb(kApp + "\\USB");
+    ASSERT_TRUE(dsp.SetString("Language", "English"));
+    const QByteArray before = stored();
+    {
+        const Registry::Batch outer;
+        {
+            const Registry::Batch inner;
+            EXPECT_TRUE(usb.Create());
+            EXPECT_TRUE(dsp.SetString("Path", "/home/user/Documents"));
+            EXPECT_TRUE(dsp.DeleteValue("Language"));
+        }
+        EXPECT_TRUE(dsp.SetString("Name", "dsp.bin"));
+        // The batch's own readers see its values; the file is as it was.
+        EXPECT_TRUE(usb.Exists());
+        EXPECT_EQ(dsp.QueryString("Path"), "/home/user/Documents");
+        EXPECT_EQ(dsp.QueryString("Language"), std::nullopt);
+        EXPECT_EQ(stored(), before);
+    }
+    const QByteArray after = stored();
+    EXPECT_TRUE(after.contains("Path=/home/user/Documents")) << after.toStdString();
+    EXPECT_TRUE(after.contains("Name=dsp.bin")) << after.toStdString();
+    EXPECT_FALSE(after.contains("Language")) << after.toStdString();
+    EXPECT_TRUE(CRegKey(kApp + "\\USB").Exists());
+    // Without a batch every write reaches the file at once again.
+    ASSERT_TRUE(dsp.SetString("Language", "Chinese"));
+    EXPECT_TRUE(stored().contains("Language=Chinese"));
 }
