@@ -61,6 +61,7 @@ struct GraphBench {
             ShowCurveFlags[k] = overlays ? 1 : 0;
         }
         graph.resize(kGraphSize);
+        graph.show(); // as on its page: a hidden graph leaves its plot to its next paint
         graph.SetData(data.get(), 4);
         graph.ShowOutput(0);
         graph.SetMode(4);

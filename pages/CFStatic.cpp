@@ -72,7 +72,8 @@ void CFStatic::LayoutPlot() {
     const int w = m_rcPlot.width();
     for (size_t i = 0; i < kGridFreqs.size(); ++i)
         m_nGridX[i] = kPlotLeft + FreqToGraphX(kGridFreqs[i], w);
-    m_imgPlot = QImage(m_rcPlot.size().expandedTo(QSize(0, 0)), QImage::Format_RGB32);
+    const QSize plotSize = m_rcPlot.size().expandedTo(QSize(0, 0));
+    if (m_imgPlot.size() != plotSize) m_imgPlot = QImage(plotSize, QImage::Format_RGB32);
     m_bPlotFresh = false;
     SetTimer(kGraphNotifyTimer, kGraphNotifyMs);
 }
@@ -123,6 +124,11 @@ bool CFStatic::IsOutputLinked() const {
 
 void CFStatic::HighlightBand(int index) {
     m_nHighlight = index;
+    if (!isVisible()) {
+        PreparePlot();
+        m_bPlotFresh = false; // the next paint draws it
+        return;
+    }
     DrawPlot();
     m_bPlotFresh = true;
     update(m_rcPlot);

@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QWidget>
 #include <array>
+#include <vector>
 
 class CKTV_Data;
 class CKTV_OutData;
@@ -21,6 +22,7 @@ class CFilter;
 class CKTV_MicRoute;
 class CKTV_MusicRoute;
 class CKTV_OutRoute;
+class CInputChannel;
 class QPainter;
 
 // Messages the graph posts to its host: an element changed or the button was released (wParam the
@@ -54,7 +56,7 @@ int IsOutputCurveShown(int k);
 // the left button; the graph changes the model directly and tells its host at most every 200 ms
 // with kMsgGraphNotify, and never while a message box is open. The plot is drawn into an image of
 // its own whenever the highlight, the hover state or the model changes (HighlightBand), so that a
-// paint only copies it.
+// paint only copies it; while the graph is hidden it is drawn once, when the graph is next painted.
 //
 // User-interface thread only.
 class CFStatic : public CWnd<QWidget> {
@@ -80,7 +82,8 @@ public:
     void SetMode(int mode);
     int GetMode() const { return m_nMode; }
 
-    // Highlights element `index` of the shown bank (-1: none) and redraws the plot at once.
+    // Highlights element `index` of the shown bank (-1: none) and redraws the plot at once (a
+    // hidden graph: when it is next painted; its current element and curves follow at once).
     void HighlightBand(int index);
     // Invalidates the graph and enables or disables it.
     virtual void EnableGraph(bool enable);
@@ -122,9 +125,17 @@ private:
     void ShowChannel(CKTVEQ* eq, int kind, int mode, int code);
 
     // Layout and painters.
+    enum class PlotKind { Output, Input, Unbound };
     void LayoutPlot();
     void DrawFrame(QPainter& dc) const;
+    PlotKind ShownPlot() const;
+    // What a plot takes from the model, without drawing: the current element, the shown curve and
+    // the overlaid outputs' curves brought up to date.
+    void PreparePlot();
     void DrawPlot();
+    std::vector<CKTV_OutData*> OverlaidOutputs() const;
+    // The shown microphone or music input.
+    CInputChannel* ShownInput() const;
     void DrawOutputPlot(QPainter& dc);
     void DrawInputPlot(QPainter& dc);
     void DrawUnboundPlot(QPainter& dc);

@@ -56,20 +56,66 @@ struct InputLook {
 
 } // namespace
 
-void CFStatic::DrawPlot() {
-    if (m_imgPlot.isNull()) return;
-    QPainter dc(&m_imgPlot);
-    dc.translate(-m_rcPlot.topLeft());
-    dc.setFont(GraphPaint::Font());
+CFStatic::PlotKind CFStatic::ShownPlot() const {
+    if (m_nMode == kGraphOutput && m_pCurOut && m_pEQ) return PlotKind::Output;
     const bool input = (m_nMode == kGraphEffect && m_pEffect) ||
                        (m_nMode == kGraphMic && m_pCurMic) ||
                        (m_nMode == kGraphMusic && m_pCurMusic);
-    if (m_nMode == kGraphOutput && m_pCurOut && m_pEQ)
+    return input && m_pEQ ? PlotKind::Input : PlotKind::Unbound;
+}
+
+void CFStatic::PreparePlot() {
+    if (m_imgPlot.isNull()) return;
+    TakeHighlight();
+    switch (ShownPlot()) {
+    case PlotKind::Output:
+        m_pCurOut->RecalcCurve();
+        for (CKTV_OutData* out : OverlaidOutputs())
+            out->RecalcCurve();
+        m_pCurOut->UpdateEqBypass();
+        break;
+    case PlotKind::Input:
+        if (m_nMode == kGraphEffect)
+            m_pEffect->RecalcCurve();
+        else
+            ShownInput()->RecalcCurve();
+        break;
+    case PlotKind::Unbound:
+        break;
+    }
+}
+
+void CFStatic::DrawPlot() {
+    if (m_imgPlot.isNull()) return;
+    PreparePlot();
+    QPainter dc(&m_imgPlot);
+    dc.translate(-m_rcPlot.topLeft());
+    dc.setFont(GraphPaint::Font());
+    switch (ShownPlot()) {
+    case PlotKind::Output:
         DrawOutputPlot(dc);
-    else if (input && m_pEQ)
+        break;
+    case PlotKind::Input:
         DrawInputPlot(dc);
-    else
+        break;
+    case PlotKind::Unbound:
         DrawUnboundPlot(dc);
+        break;
+    }
+}
+
+std::vector<CKTV_OutData*> CFStatic::OverlaidOutputs() const {
+    std::vector<CKTV_OutData*> outputs;
+    for (int k = 0; k < kOutCount; ++k) {
+        if (k == m_nOutIndex || !IsOutputCurveShown(k)) continue;
+        if (CKTV_OutData* out = m_pOutArray ? m_pOutArray->GetAt(k) : nullptr)
+            outputs.push_back(out);
+    }
+    return outputs;
+}
+
+CInputChannel* CFStatic::ShownInput() const {
+    return m_nMode == kGraphMusic ? static_cast<CInputChannel*>(m_pCurMusic) : m_pCurMic;
 }
 
 void CFStatic::TakeHighlight() {
@@ -87,11 +133,9 @@ CFilter* CFStatic::ShownFilter() const {
 
 void CFStatic::DrawOutputPlot(QPainter& dc) {
     DrawPlotGround(dc, GraphPaint::kGround, GraphPaint::kGrid);
-    TakeHighlight();
     DrawWatermark(dc);
     DrawArea(dc, GraphPaint::kArea);
     DrawGrid(dc, 8.0);
-    m_pCurOut->RecalcCurve();
     DrawOutputCurves(dc);
     DrawLabels(dc, m_pEQ->GetSize(), true);
     DrawBandwidthHandles(dc, GraphPaint::kCurrent, GraphPaint::kArea);
@@ -100,13 +144,8 @@ void CFStatic::DrawOutputPlot(QPainter& dc) {
 
 void CFStatic::DrawOutputCurves(QPainter& dc) {
     std::vector<CCurveLayer::Curve> overlays;
-    for (int k = 0; k < kOutCount; ++k) {
-        if (k == m_nOutIndex || !IsOutputCurveShown(k)) continue;
-        CKTV_OutData* out = m_pOutArray ? m_pOutArray->GetAt(k) : nullptr;
-        if (!out) continue;
-        out->RecalcCurve();
+    for (const CKTV_OutData* out : OverlaidOutputs())
         overlays.push_back({FromArgb(out->GetCurveArgb()), &out->GetCurvePointsF()});
-    }
     dc.save();
     dc.setClipRect(m_rcPlot);
     if (!overlays.empty())
@@ -116,7 +155,6 @@ void CFStatic::DrawOutputCurves(QPainter& dc) {
     dc.setPen(GraphPaint::CurvePen(FromArgb((shown ? shown : m_pCurOut)->GetCurveArgb()), 2.0));
     dc.drawPolyline(m_pCurOut->GetCurvePointsF().data(), kCurvePoints);
     dc.restore();
-    m_pCurOut->UpdateEqBypass();
 }
 
 void CFStatic::DrawInputPlot(QPainter& dc) {
@@ -124,13 +162,11 @@ void CFStatic::DrawInputPlot(QPainter& dc) {
     const std::array<QPointF, kCurvePoints>* points = nullptr;
     QColor curve, own;
     if (m_nMode == kGraphEffect) {
-        m_pEffect->RecalcCurve();
         points = &m_pEffect->GetCurvePointsF();
         curve = FromArgb(m_pEffect->GetCurveArgb());
         own = FromColorRef(m_pEffect->GetCurveColor());
     } else {
-        CInputChannel* in = music ? static_cast<CInputChannel*>(m_pCurMusic) : m_pCurMic;
-        in->RecalcCurve();
+        const CInputChannel* in = ShownInput();
         points = &in->GetCurvePointsF();
         curve = music ? FromArgb(ProgramColor(ColorGraphInputCurve)) : FromArgb(in->GetCurveArgb());
         own = FromColorRef(in->GetCurveColor());
@@ -147,7 +183,6 @@ void CFStatic::DrawInputPlot(QPainter& dc) {
               : InputLook{GraphPaint::kInputBorder, 12.0, curve,     false,
                           m_pEQ->GetSize(),         own,  Qt::black, GraphPaint::kLabel};
     DrawPlotGround(dc, Qt::black, look.border);
-    TakeHighlight();
     DrawArea(dc, GraphPaint::kInputArea);
     DrawGrid(dc, look.divisions);
     dc.save();
@@ -164,7 +199,6 @@ void CFStatic::DrawInputPlot(QPainter& dc) {
 
 void CFStatic::DrawUnboundPlot(QPainter& dc) {
     DrawPlotGround(dc, Qt::black, Qt::white);
-    TakeHighlight();
     DrawGrid(dc, 12.0);
 }
 

@@ -216,3 +216,26 @@ TEST_F(GraphModeTest, ExamplePicture) {
     Save(chinese, "graph_zh.png");
     EXPECT_GE(CountIn(chinese, Out(0).GetHPF()->m_rcInfo, IsRed), 10);
 }
+
+// A hidden graph leaves its plot to its next paint; shown, it draws at once. Both take the current
+// element and the curves at once, and both pictures are the same.
+TEST_F(GraphModeTest, HiddenAndShownGraphsTakeAChangeAlikeAndPaintTheSamePlot) {
+    CFStatic shown;
+    shown.resize(kGraphSize);
+    shown.show();
+    shown.SetData(m_data.get(), 4);
+    shown.ShowOutput(0);
+    shown.SetMode(4);
+    ShowCurveFlags[3] = 1;
+    Band(0, kBand1k).SetGainIndex(260);
+    Band(3, 5).SetGainIndex(280);
+    for (CFStatic* graph : {m_graph.get(), &shown}) {
+        graph->HighlightBand(kBand1k);
+        EXPECT_EQ(graph->GetCurFilter(), &Band(0, kBand1k));
+        EXPECT_EQ(graph->GetNotifyIndex(), kBand1k);
+    }
+    EXPECT_LT(Out(0).GetCurvePointsF()[136].y(), GainY(1)); // up by about 6 dB at 1 kHz
+    const QImage hidden = Grab();
+    EXPECT_GE(CountIn(hidden, Band(0, kBand1k).m_rcHandle, IsRed), 4);
+    EXPECT_EQ(hidden, shown.grab().toImage().convertToFormat(QImage::Format_RGB32));
+}
