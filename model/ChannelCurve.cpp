@@ -4,9 +4,8 @@ void CChannelCurve::SetGraphRect(const QRect& rect) {
     height = rect.height();
     width = rect.width();
     for (int i = 0; i < kCurvePoints; ++i) {
-        const double f = g_dDisplayFreqs[i];
-        points[i] = QPoint(FreqToGraphX(f, width) + 40, height / 2);
-        pointsF[i].setX(FreqToGraphXF(f, width) + 40.0);
+        points[i] = QPoint(DisplayFreqToGraphX(i, width) + 40, height / 2);
+        pointsF[i].setX(DisplayFreqToGraphXF(i, width) + 40.0);
     }
 }
 

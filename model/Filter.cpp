@@ -413,7 +413,7 @@ void CFilter::SetGraphRect(const QRect& rect) {
     m_ptArea[0] = QPoint(kMarginX, zeroY);
     m_ptArea[kAreaPoints - 1] = QPoint(m_nGraphWidth + kMarginX, zeroY);
     for (int i = 0; i < kCurvePoints; ++i)
-        m_ptArea[i + 1].setX(FreqToGraphX(g_dDisplayFreqs[i], m_nGraphWidth) + kMarginX);
+        m_ptArea[i + 1].setX(DisplayFreqToGraphX(i, m_nGraphWidth) + kMarginX);
     ComputeResponse();
 }
 

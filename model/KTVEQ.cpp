@@ -146,8 +146,7 @@ void CKTVEQ::CalcCurvePoints(const QRect& rect) {
     m_nCurveHeight = rect.height();
     m_nCurveWidth = rect.width();
     for (int i = 0; i < kCurvePoints; ++i)
-        m_ptCurve[i] =
-            QPoint(FreqToGraphX(g_dDisplayFreqs[i], m_nCurveWidth) + 40, m_nCurveHeight / 2);
+        m_ptCurve[i] = QPoint(DisplayFreqToGraphX(i, m_nCurveWidth) + 40, m_nCurveHeight / 2);
     for (auto& f : m_filters)
         f->SetGraphRect(rect);
 }

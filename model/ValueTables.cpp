@@ -64,6 +64,32 @@ double FreqToGraphXF(double freq, int width) {
     return std::log10(freq / 20.0) * PixelsPerDecade(width);
 }
 
+namespace {
+// The real x of every display frequency on a plot of the width last asked for on this thread.
+struct DisplayFreqXs {
+    int width = -1;
+    std::array<double, kCurvePoints> xs{};
+};
+
+const std::array<double, kCurvePoints>& DisplayFreqXsFor(int width) {
+    thread_local DisplayFreqXs table;
+    if (table.width != width) {
+        for (size_t i = 0; i < table.xs.size(); ++i)
+            table.xs[i] = FreqToGraphXF(g_dDisplayFreqs[i], width);
+        table.width = width;
+    }
+    return table.xs;
+}
+} // namespace
+
+int DisplayFreqToGraphX(int i, int width) {
+    return TruncToInt(DisplayFreqToGraphXF(i, width));
+}
+
+double DisplayFreqToGraphXF(int i, int width) {
+    return DisplayFreqXsFor(width)[size_t(i)];
+}
+
 int FreqFromX(int x, int width) {
     const int w3 = PixelsPerDecade(width);
     if (w3 <= 0) return 20;

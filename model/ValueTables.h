@@ -41,6 +41,10 @@ inline int TruncToInt(double v) {
 int FreqToGraphX(double freq, int width);
 // The same as a real number.
 double FreqToGraphXF(double freq, int width);
+// FreqToGraphX and FreqToGraphXF of display frequency i (0..kCurvePoints - 1), from a table made
+// once per plot width.
+int DisplayFreqToGraphX(int i, int width);
+double DisplayFreqToGraphXF(int i, int width);
 // Frequency at x: 20 x 10^(x / (width / 3)), held to 20..20000 and truncated to whole Hz.
 int FreqFromX(int x, int width);
 // y of a gain: trunc(height / 24 x (12 - dB) + 0.5).

@@ -90,6 +90,13 @@ TEST(ValueTables, GraphConversions) {
     EXPECT_EQ(FreqToGraphX(20000, 600), 600);
     EXPECT_EQ(FreqToGraphX(1000, 601), 339); // pixels per decade in integer division
     EXPECT_NEAR(FreqToGraphXF(1000, 600), 339.794, 0.001);
+    // The display frequencies from their table, exactly as from the frequencies themselves.
+    for (int width : {0, 2, 600, 601, 950, 4000})
+        for (int i = 0; i < kCurvePoints; ++i) {
+            const double f = g_dDisplayFreqs[size_t(i)];
+            ASSERT_EQ(DisplayFreqToGraphX(i, width), FreqToGraphX(f, width)) << i << " " << width;
+            ASSERT_EQ(DisplayFreqToGraphXF(i, width), FreqToGraphXF(f, width)) << i << " " << width;
+        }
 
     const struct {
         int x, width, freq;
