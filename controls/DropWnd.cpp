@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 // Hands the painting and the fixed item height of every row to the list.
 class CDropListBox::Delegate : public QStyledItemDelegate {
@@ -20,6 +21,8 @@ public:
         m_list->DrawItem(*painter, option.rect, index.row(), index.row() == m_list->currentRow());
     }
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+        // The view lays its rows out now: the height is fitted without a second layout.
+        m_list->FitRows();
         return {m_list->viewport()->width(), m_list->m_itemHeight};
     }
 
@@ -50,16 +53,17 @@ void CDropListBox::SetListFont(const QFont* font, int height, bool redraw) {
     m_headingFont = *font;
     m_headingFont.setWeight(QFont::Bold);
     m_fontHeight = m_itemHeight = height;
+    m_unfitted.clear();
     for (int row = 0; row < count(); ++row)
-        FitRowTo(item(row)->text());
-    doItemsLayout();
+        m_unfitted.push_back(item(row)->text());
+    scheduleDelayedItemsLayout();
     if (redraw) Redraw();
 }
 
 int CDropListBox::Append(const QString& text, std::unique_ptr<DropListItem> item) {
     if (m_items.empty()) m_groupCount = std::max(m_groupCount, 1);
     if (m_items.size() == 1) setCurrentRow(m_committedSel);
-    FitRowTo(text);
+    m_unfitted.push_back(text);
     addItem(text);
     m_currentItem = item.get();
     m_items.push_back(std::move(item));
@@ -69,13 +73,25 @@ int CDropListBox::Append(const QString& text, std::unique_ptr<DropListItem> item
 // The rows are as high as the font asks, and higher where a text's glyphs need more room (the
 // fallback font of Chinese text reaches well above and below the font's own glyphs): the ink plus
 // a pixel above and two below, where the next row's frame begins.
-void CDropListBox::FitRowTo(const QString& text) {
+bool CDropListBox::FitRows() {
     constexpr int kInkMargin = 3;
+    if (m_unfitted.empty()) return false;
     const QFontMetrics metrics(m_itemFont ? *m_itemFont : font());
-    const int needed = metrics.tightBoundingRect(text).height() + kInkMargin;
-    if (needed <= m_itemHeight) return;
-    m_itemHeight = needed;
-    doItemsLayout();
+    const int before = m_itemHeight;
+    for (const QString& text : m_unfitted)
+        m_itemHeight =
+            std::max(m_itemHeight, metrics.tightBoundingRect(text).height() + kInkMargin);
+    m_unfitted.clear();
+    return m_itemHeight > before;
+}
+
+int CDropListBox::ItemHeight() {
+    if (FitRows()) doItemsLayout();
+    return m_itemHeight;
+}
+
+int CDropListBox::ScaleHeightLimit(int limit) {
+    return limit * ItemHeight() / m_fontHeight;
 }
 
 int CDropListBox::AddString(const QString& text) {
@@ -99,6 +115,7 @@ void CDropListBox::ResetContent() {
     m_groupCount = 0;
     m_committedSel = 0;
     m_itemHeight = m_fontHeight;
+    m_unfitted.clear();
     clear();
 }
 
@@ -121,7 +138,7 @@ int CDropListBox::DeleteItem(int index) {
 // Every entry has its record, so an inserted text gets a plain one.
 int CDropListBox::InsertItemText(int index, const QString& text) {
     if (index < 0 || index > count()) index = count();
-    FitRowTo(text);
+    m_unfitted.push_back(text);
     insertItem(index, text);
     m_items.insert(m_items.begin() + index, std::make_unique<DropListItem>());
     return index;

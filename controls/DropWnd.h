@@ -53,10 +53,10 @@ public:
     int GetCount() const { return count(); }
     int GetCurSel() const { return currentRow(); }
     void SetCurSel(int index) { setCurrentRow(index); }
-    int ItemHeight() const { return m_itemHeight; }
+    int ItemHeight();
     // A popup height limit set for rows of the font's height, grown with the rows, so that a list
     // whose rows grew for their glyphs shows as many rows before it scrolls.
-    int ScaleHeightLimit(int limit) const { return limit * m_itemHeight / m_fontHeight; }
+    int ScaleHeightLimit(int limit);
     int GroupCount() const { return m_groupCount; }
     const DropListItem& Record(int index) const { return *m_items.at(static_cast<size_t>(index)); }
 
@@ -74,7 +74,8 @@ private:
     class Delegate;
     int Append(const QString& text, std::unique_ptr<DropListItem> item);
     void Redraw();
-    void FitRowTo(const QString& text);
+    // Fits the row height to the texts added since it was last fitted; true when it grew.
+    bool FitRows();
     // LBN_SELCHANGE: the popup decides; cursor is where the pointer is, in screen coordinates.
     void SelectionChanged(QPoint cursor);
 
@@ -89,6 +90,9 @@ private:
     const DropListItem* m_currentItem = nullptr;
     int m_fontHeight = 16; // the row height the font asks for
     int m_itemHeight = 16; // the row height, raised to fit the texts' glyphs
+    // Texts the row height is not fitted to yet: measuring a text loads the fonts of its glyphs,
+    // so the rows are fitted when they are first laid out or measured, not as they are added.
+    std::vector<QString> m_unfitted;
 };
 
 class CDropWnd : public CWnd<QWidget> {

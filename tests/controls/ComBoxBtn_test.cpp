@@ -312,17 +312,27 @@ TEST(DropListBox, GroupsHeadingsAndDeletion) {
     EXPECT_EQ(list->GroupCount(), 0);
 }
 
+// A popup's list in the 14-pixel font of the drop-downs.
+struct PopupList {
+    QWidget owner;
+    CDropWnd* popup = new CDropWnd; // the owner's child from Create on
+    CDropListBox* list = nullptr;   // none when the popup could not be made
+    PopupList() {
+        if (!popup->Create(&owner)) return;
+        list = popup->List();
+        const QFont font = FontFromRequest({QStringLiteral("Arial"), 14, 400});
+        list->SetListFont(&font, 14);
+    }
+};
+
 // Each row holds its text's glyphs: drawn alone, a row's ink stays between its top and the line
 // where the next row's frame begins, in Chinese as in English; Latin rows keep the font's height.
 TEST(DropListBox, EveryRowHoldsItsGlyphsInBothLanguages) {
     const char* const texts[] = {"巴特沃斯", "宁克-锐",  "毫秒",   "厘米",     "英寸",  "低电平",
                                  "高电平",   "Butter-W", "S/PDIF", "Hi.Level", "Phone", "48dB/Oct"};
-    QWidget owner;
-    auto* popup = new CDropWnd; // the owner's child from Create on
-    ASSERT_TRUE(popup->Create(&owner));
-    CDropListBox* list = popup->List();
-    const QFont font = FontFromRequest({QStringLiteral("Arial"), 14, 400});
-    list->SetListFont(&font, 14);
+    PopupList rig;
+    ASSERT_TRUE(rig.list);
+    CDropListBox* list = rig.list;
     for (const char* text : {"S/PDIF", "Phone", "AUX", "Hi.Level", "Butter-W"})
         list->AddString(QString::fromUtf8(text));
     EXPECT_EQ(list->ItemHeight(), 14);
@@ -349,6 +359,27 @@ TEST(DropListBox, EveryRowHoldsItsGlyphsInBothLanguages) {
     }
     list->ResetContent();
     EXPECT_EQ(list->ItemHeight(), 14) << "an emptied list starts again at the font's height";
+}
+
+// The rows are fitted to their texts when they are laid out or measured: a shown list that takes
+// Chinese rows lays every row out at the grown height.
+TEST(DropListBox, LaidOutRowsTakeTheHeightOfTheirTexts) {
+    PopupList rig;
+    ASSERT_TRUE(rig.list);
+    CDropListBox* list = rig.list;
+    for (const char* text : {"Ms", "Cm", "Inch"})
+        list->AddString(QString::fromUtf8(text));
+    rig.popup->resize(140, 200);
+    rig.popup->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->visualItemRect(list->item(0)).height(), 14);
+    for (const char* text : {"毫秒", "厘米", "英寸"})
+        list->AddString(QString::fromUtf8(text));
+    QCoreApplication::processEvents();
+    const int laidOut = list->visualItemRect(list->item(5)).height();
+    EXPECT_GT(laidOut, 14);
+    EXPECT_EQ(list->visualItemRect(list->item(0)).height(), laidOut);
+    EXPECT_EQ(list->ItemHeight(), laidOut);
 }
 
 TEST(DropBtn, OpensItsListAndReportsTheChoice) {
