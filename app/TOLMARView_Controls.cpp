@@ -422,5 +422,5 @@ void CTOLMARView::ReleaseSoundFieldButton(int group, int flag) {
 void CTOLMARView::paintEvent(QPaintEvent*) {
     QPainter dc(this);
     dc.fillRect(rect(), kPanelGround);
-    dc.drawImage(2, 0, m_bmpBack.Current());
+    m_bmpBack.Draw(dc, QPoint(2, 0));
 }

@@ -173,7 +173,7 @@ void CDelayDlg::MoveWindow(const QRect& rect) {
 
 void CDelayDlg::paintEvent(QPaintEvent*) {
     QPainter dc(this);
-    dc.drawImage(0, 0, m_bmpBack.Face(Language()));
+    m_bmpBack.Draw(dc, {}, Language());
 }
 
 void CDelayDlg::keyPressEvent(QKeyEvent* event) {

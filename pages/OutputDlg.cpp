@@ -356,7 +356,7 @@ void COutputDlg::ShowPage(int nCmdShow) {
 
 void COutputDlg::paintEvent(QPaintEvent*) {
     QPainter dc(this);
-    dc.drawImage(0, 0, m_bmpBack.Current());
+    m_bmpBack.Draw(dc);
 }
 
 void COutputDlg::closeEvent(QCloseEvent* event) {

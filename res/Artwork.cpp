@@ -181,6 +181,23 @@ bool DrawnOnGround(const ArtworkRow& row) {
     return row.kind == ArtKind::Bitmap && row.key == kNoKey;
 }
 
+// The row's SVG, parsed; invalid when it cannot be read.
+void LoadSvg(QSvgRenderer& renderer, const ArtworkRow& row) {
+    if (row.style == ArtStyle::SvgFile)
+        renderer.load(QStringLiteral(":/res/art/%1.svg").arg(row.id));
+    else
+        renderer.load(StyleSvg(row));
+}
+
+// Draws the parsed face with its caption onto a painter whose origin is the face's top-left corner.
+void DrawSvgFace(QPainter& painter, QSvgRenderer& renderer, const ArtworkRow& row, int language) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    renderer.render(&painter, QRectF(0, 0, row.width, row.height));
+    if (const QString caption = CaptionOf(row, language); !caption.isEmpty())
+        DrawCaption(painter, row, caption);
+}
+
 // The face: on its ground (DrawnOnGround), else with its transparency before the kind's finish.
 QImage PaintFace(const ArtworkRow& row, int language) {
     QImage image;
@@ -192,17 +209,10 @@ QImage PaintFace(const ArtworkRow& row, int language) {
         image.fill(Qt::transparent);
     }
     QSvgRenderer renderer;
-    if (row.style == ArtStyle::SvgFile)
-        renderer.load(QStringLiteral(":/res/art/%1.svg").arg(row.id));
-    else
-        renderer.load(StyleSvg(row));
+    LoadSvg(renderer, row);
     if (!renderer.isValid()) return ArtworkPlaceholder(image.size(), row.id);
     QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    renderer.render(&painter, QRectF(0, 0, row.width, row.height));
-    if (const QString caption = CaptionOf(row, language); !caption.isEmpty())
-        DrawCaption(painter, row, caption);
+    DrawSvgFace(painter, renderer, row, language);
     return image;
 }
 
@@ -344,6 +354,25 @@ QSize FaceSizeOf(uint32_t id, QStringView type, int language) {
     return {row->width, row->height};
 }
 
+bool PaintArtwork(QPainter& painter, QPoint at, uint32_t id, int language) {
+    InstallArtwork();
+    const ArtworkRow* row = FindArtwork(id, ArtKind::Bitmap);
+    if (!row || !DrawnOnGround(*row) ||
+        ResourceRegistry::Instance().Lookup(id, u"bitmap", language))
+        return false;
+    QSvgRenderer renderer;
+    LoadSvg(renderer, *row);
+    if (!renderer.isValid()) return false;
+    const QRect face(0, 0, row->width, row->height);
+    painter.save();
+    painter.translate(at);
+    painter.setClipRect(face, Qt::IntersectClip);
+    painter.fillRect(face, GroundOf(row->style));
+    DrawSvgFace(painter, renderer, *row, row->zh || row->en ? language : 0);
+    painter.restore();
+    return true;
+}
+
 CLanguageFaces::CLanguageFaces(uint32_t chinese, uint32_t english, bool placeholder)
     : m_ids{english, chinese}, m_language(g_nLanguage.load()), m_placeholder(placeholder) {}
 
@@ -358,4 +387,17 @@ const QImage& CLanguageFaces::Face(int language) const {
 
 const QImage& CLanguageFaces::Current() const {
     return Face(g_nLanguage.load());
+}
+
+void CLanguageFaces::Draw(QPainter& painter, QPoint at, int language) const {
+    const size_t form = language == 1 ? 1 : 0;
+    if (!m_drawn[form] && !m_paintedOnce[form]) {
+        m_paintedOnce[form] = true;
+        if (PaintArtwork(painter, at, m_ids[form], m_language)) return;
+    }
+    painter.drawImage(at, Face(language));
+}
+
+void CLanguageFaces::Draw(QPainter& painter, QPoint at) const {
+    Draw(painter, at, g_nLanguage.load());
 }

@@ -2,10 +2,13 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPoint>
 #include <QSize>
 #include <QStringView>
 #include <cstdint>
 #include <span>
+
+class QPainter;
 
 // The program's own skin artwork. Every bitmap and PNG id that a window asks for is one row of the
 // manifest (ArtworkManifest.cpp); the row names a painted style and a face state, and the face is
@@ -88,6 +91,11 @@ QImage LoadFaceOrPlaceholder(uint32_t id, QStringView type, int language);
 // file is read); an invalid size for id 0.
 QSize FaceSizeOf(uint32_t id, QStringView type, int language);
 
+// Draws the opaque BITMAP face of id (drawn on its ground, without a key colour) straight onto a
+// painter with its top-left corner at `at`, as its image would show there, without making the
+// image; false, drawing nothing, for any other face (one served from a file among them).
+bool PaintArtwork(QPainter& painter, QPoint at, uint32_t id, int language);
+
 // A picture in its Chinese and its English form, as a window's ground: each form is drawn the first
 // time it is asked for, so a window that is built hidden, or the form of the other language, costs
 // nothing until it shows. The forms are drawn as they would have been when the pair was made (in
@@ -101,6 +109,12 @@ public:
     const QImage& Face(int language) const;
     // The form of the current language.
     const QImage& Current() const;
+    // Paints the form of a language (of the current one) with its top-left corner at `at`. A
+    // window's first paint shows it whole, so the first paint of a form that PaintArtwork can draw
+    // draws it straight onto the painter; the image is made at its next paint, for the repaints of
+    // small parts that follow.
+    void Draw(QPainter& painter, QPoint at, int language) const;
+    void Draw(QPainter& painter, QPoint at = {}) const;
 
 private:
     uint32_t m_ids[2] = {0, 0}; // English, Chinese
@@ -108,6 +122,7 @@ private:
     bool m_placeholder = true;
     mutable QImage m_faces[2];
     mutable bool m_drawn[2] = {false, false};
+    mutable bool m_paintedOnce[2] = {false, false};
 };
 
 // The ground colour of the two window families, for faces and controls drawn beside them.

@@ -255,7 +255,8 @@ void CMixInPutCom::ApplyLanguageToMarkers() {
 
 void CMixInPutCom::paintEvent(QPaintEvent*) {
     // Nothing is erased: the background picture covers the panel.
-    QPainter(this).drawImage(0, 0, m_bmpBack.Current());
+    QPainter dc(this);
+    m_bmpBack.Draw(dc);
 }
 
 void CMixInPutCom::OnRepaintStrip() {

@@ -105,6 +105,85 @@ TEST_F(ArtworkTest, LanguageFacesAreDrawnOnFirstUseInTheLanguageOfTheirMaking) {
     EXPECT_TRUE(CLanguageFaces().Current().isNull());
 }
 
+// Largest channel difference between two images of one size.
+int LargestDifference(const QImage& a, const QImage& b) {
+    if (a == b) return 0;
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            largest = std::max(largest, Distance(a.pixelColor(x, y), b.pixelColor(x, y)));
+    return largest;
+}
+
+// A glyph's edge may take a slightly other shade where the text lands a few pixels off.
+constexpr int kTextAntialiasing = 8;
+
+// An opaque face painted straight onto a window looks as its image does there, whatever the
+// window's pixel format; any other face is left to its image.
+TEST_F(ArtworkTest, AFacePaintedStraightOntoAWindowIsItsImage) {
+    const QPoint at(3, 2);
+    int painted = 0;
+    for (const ArtworkRow& row : ArtworkManifest()) {
+        if (row.kind != ArtKind::Bitmap) continue;
+        SCOPED_TRACE(row.id);
+        for (int language : {0, 1}) {
+            // (another test serves a face from a file)
+            const bool opaque = row.key == kNoKey &&
+                                !ResourceRegistry::Instance().Lookup(row.id, u"bitmap", language);
+            for (QImage::Format format :
+                 {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+                QImage window(row.width + 6, row.height + 4, format);
+                window.fill(Qt::magenta);
+                QPainter painter(&window);
+                ASSERT_EQ(PaintArtwork(painter, at, row.id, language), opaque);
+                painter.end();
+                if (!opaque) continue;
+                const QImage face = RenderArtwork(row, language).convertToFormat(format);
+                ASSERT_LE(LargestDifference(window.copy(QRect(at, face.size())), face),
+                          kTextAntialiasing)
+                    << language;
+                window.fill(Qt::magenta); // what lies around the face is untouched
+                QPainter around(&window);
+                around.setClipRegion(QRegion(window.rect()) - QRect(at, face.size()));
+                PaintArtwork(around, at, row.id, language);
+                around.end();
+                ASSERT_EQ(window.pixelColor(1, 1), QColor(Qt::magenta));
+                ASSERT_EQ(window.pixelColor(window.width() - 1, window.height() - 1),
+                          QColor(Qt::magenta));
+            }
+        }
+        painted += row.key == kNoKey ? 1 : 0;
+    }
+    EXPECT_GT(painted, 100);
+    // A face served from a file is its image.
+    QTemporaryDir dir;
+    QImage file(5, 5, QImage::Format_RGB32);
+    file.fill(Qt::cyan);
+    ASSERT_TRUE(file.save(dir.filePath("file.png")));
+    ResourceRegistry::Instance().Register(60026, u"bitmap", dir.filePath("file.png"));
+    QImage window(8, 8, QImage::Format_RGB32);
+    QPainter painter(&window);
+    EXPECT_FALSE(PaintArtwork(painter, {}, 60026, 0));
+    EXPECT_FALSE(PaintArtwork(painter, {}, 61907, 0)) << "no such face";
+}
+
+// A ground is painted straight onto its window at its first paint and from its image afterwards,
+// the same picture either way.
+TEST_F(ArtworkTest, AGroundPaintsTheSamePictureAtEveryPaint) {
+    g_nLanguage = 0;
+    const CLanguageFaces ground(285, 284);
+    QImage first(1280, 734, QImage::Format_ARGB32_Premultiplied), second = first;
+    for (QImage* window : {&first, &second}) {
+        window->fill(Qt::magenta);
+        QPainter painter(window);
+        ground.Draw(painter, QPoint(2, 0));
+    }
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first.copy(QRect(QPoint(2, 0), QSize(1276, 732))),
+              ground.Face(0).convertToFormat(first.format()));
+    EXPECT_EQ(first.pixelColor(1, 1), QColor(Qt::magenta));
+}
+
 // A control sizes itself to its face before drawing it: the size told is the size drawn.
 TEST_F(ArtworkTest, AFaceSizeIsTheSizeOfTheFaceDrawn) {
     QTemporaryDir dir;
