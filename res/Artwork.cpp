@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <tuple>
 
@@ -354,23 +355,31 @@ QSize FaceSizeOf(uint32_t id, QStringView type, int language) {
     return {row->width, row->height};
 }
 
-bool PaintArtwork(QPainter& painter, QPoint at, uint32_t id, int language) {
+CFacePainter::CFacePainter(uint32_t id, int language) {
     InstallArtwork();
     const ArtworkRow* row = FindArtwork(id, ArtKind::Bitmap);
     if (!row || !DrawnOnGround(*row) ||
         ResourceRegistry::Instance().Lookup(id, u"bitmap", language))
-        return false;
-    QSvgRenderer renderer;
-    LoadSvg(renderer, *row);
-    if (!renderer.isValid()) return false;
-    const QRect face(0, 0, row->width, row->height);
+        return;
+    auto renderer = std::make_unique<QSvgRenderer>();
+    LoadSvg(*renderer, *row);
+    if (!renderer->isValid()) return;
+    m_row = row;
+    m_language = row->zh || row->en ? language : 0;
+    m_renderer = std::move(renderer);
+}
+
+CFacePainter::~CFacePainter() = default;
+
+void CFacePainter::Paint(QPainter& painter, QPoint at) {
+    if (!IsValid()) return;
+    const QRect face(0, 0, m_row->width, m_row->height);
     painter.save();
     painter.translate(at);
     painter.setClipRect(face, Qt::IntersectClip);
-    painter.fillRect(face, GroundOf(row->style));
-    DrawSvgFace(painter, renderer, *row, row->zh || row->en ? language : 0);
+    painter.fillRect(face, GroundOf(m_row->style));
+    DrawSvgFace(painter, *m_renderer, *m_row, m_language);
     painter.restore();
-    return true;
 }
 
 CLanguageFaces::CLanguageFaces(uint32_t chinese, uint32_t english, bool placeholder)
@@ -391,10 +400,16 @@ const QImage& CLanguageFaces::Current() const {
 
 void CLanguageFaces::Draw(QPainter& painter, QPoint at, int language) const {
     const size_t form = language == 1 ? 1 : 0;
-    if (!m_drawn[form] && !m_paintedOnce[form]) {
-        m_paintedOnce[form] = true;
-        if (PaintArtwork(painter, at, m_ids[form], m_language)) return;
+    if (!m_drawn[form] && m_straightPaints[form] < kStraightPaints) {
+        ++m_straightPaints[form];
+        if (!m_straight[form])
+            m_straight[form] = std::make_shared<CFacePainter>(m_ids[form], m_language);
+        if (m_straight[form]->IsValid()) {
+            m_straight[form]->Paint(painter, at);
+            return;
+        }
     }
+    m_straight[form].reset();
     painter.drawImage(at, Face(language));
 }
 

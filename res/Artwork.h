@@ -6,9 +6,11 @@
 #include <QSize>
 #include <QStringView>
 #include <cstdint>
+#include <memory>
 #include <span>
 
 class QPainter;
+class QSvgRenderer;
 
 // The program's own skin artwork. Every bitmap and PNG id that a window asks for is one row of the
 // manifest (ArtworkManifest.cpp); the row names a painted style and a face state, and the face is
@@ -91,10 +93,25 @@ QImage LoadFaceOrPlaceholder(uint32_t id, QStringView type, int language);
 // file is read); an invalid size for id 0.
 QSize FaceSizeOf(uint32_t id, QStringView type, int language);
 
-// Draws the opaque BITMAP face of id (drawn on its ground, without a key colour) straight onto a
-// painter with its top-left corner at `at`, as its image would show there, without making the
-// image; false, drawing nothing, for any other face (one served from a file among them).
-bool PaintArtwork(QPainter& painter, QPoint at, uint32_t id, int language);
+// An opaque BITMAP face (drawn on its ground, without a key colour) that paints straight onto
+// painters as its image would show there, without making the image. Invalid, painting nothing,
+// for any other face (one served from a file among them).
+class CFacePainter {
+public:
+    CFacePainter(uint32_t id, int language);
+    ~CFacePainter();
+    CFacePainter(const CFacePainter&) = delete;
+    CFacePainter& operator=(const CFacePainter&) = delete;
+
+    bool IsValid() const { return m_renderer != nullptr; }
+    // Paints the face with its top-left corner at `at`.
+    void Paint(QPainter& painter, QPoint at);
+
+private:
+    const ArtworkRow* m_row = nullptr;
+    int m_language = 0;
+    std::unique_ptr<QSvgRenderer> m_renderer; // the face's picture, parsed
+};
 
 // A picture in its Chinese and its English form, as a window's ground: each form is drawn the first
 // time it is asked for, so a window that is built hidden, or the form of the other language, costs
@@ -109,10 +126,10 @@ public:
     const QImage& Face(int language) const;
     // The form of the current language.
     const QImage& Current() const;
-    // Paints the form of a language (of the current one) with its top-left corner at `at`. A
-    // window's first paint shows it whole, so the first paint of a form that PaintArtwork can draw
-    // draws it straight onto the painter; the image is made at its next paint, for the repaints of
-    // small parts that follow.
+    // Paints the form of a language (of the current one) with its top-left corner at `at`. The
+    // first paints of a form that CFacePainter can paint (the window's first paint, which shows it
+    // whole, and the snapshots its transparent controls take of it then) paint it straight onto
+    // the painter; the image is made after them, for the repaints of small parts that follow.
     void Draw(QPainter& painter, QPoint at, int language) const;
     void Draw(QPainter& painter, QPoint at = {}) const;
 
@@ -122,7 +139,11 @@ private:
     bool m_placeholder = true;
     mutable QImage m_faces[2];
     mutable bool m_drawn[2] = {false, false};
-    mutable bool m_paintedOnce[2] = {false, false};
+    // Paints straight onto the painter before the image is made: the output page's two dozen
+    // speaker icons each take a snapshot of the ground at its first paint.
+    static constexpr int kStraightPaints = 32;
+    mutable int m_straightPaints[2] = {0, 0};
+    mutable std::shared_ptr<CFacePainter> m_straight[2];
 };
 
 // The ground colour of the two window families, for faces and controls drawn beside them.

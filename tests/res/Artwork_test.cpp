@@ -134,18 +134,20 @@ TEST_F(ArtworkTest, AFacePaintedStraightOntoAWindowIsItsImage) {
                  {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
                 QImage window(row.width + 6, row.height + 4, format);
                 window.fill(Qt::magenta);
+                CFacePainter face(row.id, language);
+                ASSERT_EQ(face.IsValid(), opaque);
                 QPainter painter(&window);
-                ASSERT_EQ(PaintArtwork(painter, at, row.id, language), opaque);
+                face.Paint(painter, at);
                 painter.end();
                 if (!opaque) continue;
-                const QImage face = RenderArtwork(row, language).convertToFormat(format);
-                ASSERT_LE(LargestDifference(window.copy(QRect(at, face.size())), face),
+                const QImage image = RenderArtwork(row, language).convertToFormat(format);
+                ASSERT_LE(LargestDifference(window.copy(QRect(at, image.size())), image),
                           kTextAntialiasing)
                     << language;
                 window.fill(Qt::magenta); // what lies around the face is untouched
                 QPainter around(&window);
-                around.setClipRegion(QRegion(window.rect()) - QRect(at, face.size()));
-                PaintArtwork(around, at, row.id, language);
+                around.setClipRegion(QRegion(window.rect()) - QRect(at, image.size()));
+                face.Paint(around, at);
                 around.end();
                 ASSERT_EQ(window.pixelColor(1, 1), QColor(Qt::magenta));
                 ASSERT_EQ(window.pixelColor(window.width() - 1, window.height() - 1),
@@ -161,27 +163,28 @@ TEST_F(ArtworkTest, AFacePaintedStraightOntoAWindowIsItsImage) {
     file.fill(Qt::cyan);
     ASSERT_TRUE(file.save(dir.filePath("file.png")));
     ResourceRegistry::Instance().Register(60026, u"bitmap", dir.filePath("file.png"));
-    QImage window(8, 8, QImage::Format_RGB32);
-    QPainter painter(&window);
-    EXPECT_FALSE(PaintArtwork(painter, {}, 60026, 0));
-    EXPECT_FALSE(PaintArtwork(painter, {}, 61907, 0)) << "no such face";
+    EXPECT_FALSE(CFacePainter(60026, 0).IsValid());
+    EXPECT_FALSE(CFacePainter(61907, 0).IsValid()) << "no such face";
 }
 
-// A ground is painted straight onto its window at its first paint and from its image afterwards,
-// the same picture either way.
+// A ground is painted straight onto its window at its first paints and from its image after
+// them, the same picture either way.
 TEST_F(ArtworkTest, AGroundPaintsTheSamePictureAtEveryPaint) {
     g_nLanguage = 0;
     const CLanguageFaces ground(285, 284);
-    QImage first(1280, 734, QImage::Format_ARGB32_Premultiplied), second = first;
-    for (QImage* window : {&first, &second}) {
-        window->fill(Qt::magenta);
-        QPainter painter(window);
+    const auto paint = [&ground] {
+        QImage window(1280, 734, QImage::Format_ARGB32_Premultiplied);
+        window.fill(Qt::magenta);
+        QPainter painter(&window);
         ground.Draw(painter, QPoint(2, 0));
-    }
-    EXPECT_EQ(first, second);
+        return window;
+    };
+    const QImage first = paint();
     EXPECT_EQ(first.copy(QRect(QPoint(2, 0), QSize(1276, 732))),
               ground.Face(0).convertToFormat(first.format()));
     EXPECT_EQ(first.pixelColor(1, 1), QColor(Qt::magenta));
+    for (int i = 1; i < 40; ++i)
+        ASSERT_EQ(paint(), first) << "paint " << i;
 }
 
 // A control sizes itself to its face before drawing it: the size told is the size drawn.
