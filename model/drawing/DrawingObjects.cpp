@@ -1,6 +1,8 @@
 #include "DrawingObjects.h"
 
 #include <array>
+#include <atomic>
+#include <mutex>
 
 namespace {
 
@@ -23,10 +25,13 @@ constexpr std::array<FontSize, kProgramFontCount> kFontSizes{{
     {16, 1200}, // FontHeavy16
 }};
 
+// Each font is made from its request when it is first asked for: a font takes the loading of its
+// face at its size, and some serve only windows that may never open.
 struct DrawingObjects {
     std::array<QFont, kProgramFontCount> fonts;
+    std::array<std::once_flag, kProgramFontCount> made;
     QBrush backBrush;
-    bool created = false;
+    std::atomic<bool> created = false;
 };
 
 DrawingObjects& Objects() {
@@ -43,8 +48,6 @@ FontRequest ProgramFontRequest(ProgramFontId id) {
 
 void CreateDrawingObjects() {
     DrawingObjects& objects = Objects();
-    for (int id = 0; id < kProgramFontCount; ++id)
-        objects.fonts[id] = FontFromRequest(ProgramFontRequest(static_cast<ProgramFontId>(id)));
     objects.backBrush = QBrush(kDialogBackColor, Qt::SolidPattern);
     objects.created = true;
 }
@@ -54,7 +57,12 @@ bool DrawingObjectsCreated() {
 }
 
 const QFont& ProgramFont(ProgramFontId id) {
-    return Objects().fonts.at(id);
+    DrawingObjects& objects = Objects();
+    QFont& font = objects.fonts.at(id);
+    if (objects.created)
+        std::call_once(objects.made[size_t(id)],
+                       [&font, id] { font = FontFromRequest(ProgramFontRequest(id)); });
+    return font;
 }
 
 const QBrush& BrushDialogBack() {

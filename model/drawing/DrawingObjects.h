@@ -29,7 +29,8 @@ enum ProgramFontId : int {
 // The request each font is created from.
 FontRequest ProgramFontRequest(ProgramFontId id);
 
-// Creates the ten fonts and the brush. Call once at start-up, after the QGuiApplication.
+// Creates the brush, and the ten fonts, each when it is first asked for. Call once at start-up,
+// after the QGuiApplication.
 void CreateDrawingObjects();
 bool DrawingObjectsCreated();
 
