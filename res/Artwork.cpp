@@ -116,6 +116,16 @@ QString ReadTemplate(const QString& name) {
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
+// The templates of the painted styles, read once.
+const QString& ButtonTemplate() {
+    static const QString text = ReadTemplate(QStringLiteral("button"));
+    return text;
+}
+const QString& ComboTemplate() {
+    static const QString text = ReadTemplate(QStringLiteral("combo"));
+    return text;
+}
+
 QString Num(double value) {
     return QString::number(value, 'f', 2);
 }
@@ -144,7 +154,7 @@ QByteArray StyleSvg(const ArtworkRow& row) {
         {"SHINE_X2", Num(w - radius)},
     };
     if (row.style != ArtStyle::ComboFace && row.style != ArtStyle::ComboAlert)
-        return FillTemplate(ReadTemplate("button"), tokens);
+        return FillTemplate(ButtonTemplate(), tokens);
     // The arrow sits in the last 20 pixels, which the drop-down keeps free of its caption.
     const double centre = w - 10, half = std::min(4.0, h / 5);
     tokens.insert({{"SEP_X", Num(w - 20.5)},
@@ -156,7 +166,7 @@ QByteArray StyleSvg(const ArtworkRow& row) {
                    {"ARROW_XM", Num(centre)},
                    {"ARROW_Y0", Num(h / 2 - half / 2)},
                    {"ARROW_Y1", Num(h / 2 + half / 2 + 1)}});
-    return FillTemplate(ReadTemplate("combo"), tokens);
+    return FillTemplate(ComboTemplate(), tokens);
 }
 
 QString CaptionOf(const ArtworkRow& row, int language) {
