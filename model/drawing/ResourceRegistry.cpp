@@ -58,10 +58,17 @@ std::optional<QString> ResourceRegistry::RegisteredPath(const Key& key, int lang
     return language != 1 && !entry.englishPath.isEmpty() ? entry.englishPath : entry.path;
 }
 
+std::optional<QString> ResourceRegistry::CompiledIn(const Key& key, int language) const {
+    std::lock_guard lock(m_lock);
+    auto [it, added] = m_compiledIn.try_emplace({key, language == 1});
+    if (added) it->second = CompiledInPath(key.first, key.second, language);
+    return it->second;
+}
+
 std::optional<QString> ResourceRegistry::Lookup(uint32_t id, QStringView type, int language) const {
     const Key key = MakeKey(id, type);
     if (auto path = RegisteredPath(key, language)) return path;
-    return CompiledInPath(key.first, key.second, language);
+    return CompiledIn(key, language);
 }
 
 void ResourceRegistry::SetImageSource(ImageSource source) {
@@ -79,7 +86,7 @@ std::optional<QImage> ResourceRegistry::Load(uint32_t id, QStringView type, int 
     }
     if (source)
         if (auto image = source(key.first, key.second, language)) return image;
-    if (auto path = CompiledInPath(key.first, key.second, language)) return ImageFromFile(*path);
+    if (auto path = CompiledIn(key, language)) return ImageFromFile(*path);
     return std::nullopt;
 }
 

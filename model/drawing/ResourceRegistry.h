@@ -49,10 +49,14 @@ private:
     static Key MakeKey(uint32_t id, QStringView type);
 
     std::optional<QString> RegisteredPath(const Key& key, int language) const;
+    // The compiled-in resource of key in a language; the resources never change while the program
+    // runs, so each answer is looked up once.
+    std::optional<QString> CompiledIn(const Key& key, int language) const;
 
     mutable std::mutex m_lock;
     std::map<Key, Entry> m_entries;
     ImageSource m_source;
+    mutable std::map<std::pair<Key, bool>, std::optional<QString>> m_compiledIn; // (key, Chinese)
 };
 
 // Loads image resource (id, type) of the current language into out and returns true. Returns
