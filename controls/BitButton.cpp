@@ -1,6 +1,5 @@
 #include "BitButton.h"
 
-#include "Artwork.h"
 #include "HandCursor.h"
 #include "LinkState.h"
 #include "SysColors.h"
@@ -153,22 +152,10 @@ UINT CBitButton::CurrentFaceId() const {
 // draws what was chosen.
 void CBitButton::RefreshFace() {
     if (m_kind == kKindSkin) {
-        m_faceId = CurrentFaceId();
-        m_faceLanguage = g_nLanguage.load();
-        m_face = QImage();
-        m_faceDrawn = false;
-        const QSize faceSize = FaceSizeOf(m_faceId, u"bitmap", m_faceLanguage);
+        const QSize faceSize = m_face.Choose(CurrentFaceId());
         if (faceSize.isValid() && size() != faceSize) resize(faceSize);
     }
     update();
-}
-
-const QImage& CBitButton::Face() {
-    if (!m_faceDrawn) {
-        m_face = LoadFaceOrPlaceholder(m_faceId, u"bitmap", m_faceLanguage);
-        m_faceDrawn = true;
-    }
-    return m_face;
 }
 
 void CBitButton::changeEvent(QEvent* event) {
@@ -189,7 +176,7 @@ void CBitButton::paintEvent(QPaintEvent*) {
 }
 
 void CBitButton::PaintSkin(QPainter& painter) {
-    if (const QImage& face = Face(); face.isNull())
+    if (const QImage& face = m_face.Image(); face.isNull())
         painter.fillRect(rect(), GetSysColor(COLOR_BTNFACE));
     else
         DrawFace(painter, rect(), face);

@@ -120,11 +120,5 @@ private:
     CMoveNotice m_moveNotice;
     QPointer<CBitButton> m_partners[2];
     QPointer<QWidget> m_clickParent;
-    // The face is drawn when the button is first painted with it: a button of a hidden window
-    // costs its size only.
-    const QImage& Face();
-    UINT m_faceId = 0;
-    int m_faceLanguage = 0;
-    bool m_faceDrawn = true;
-    QImage m_face;
+    CSkinFace m_face;
 };

@@ -1,6 +1,7 @@
 #include "SkinCommon.h"
 
 #include "Artwork.h"
+#include "LinkState.h"
 #include "Wnd.h"
 
 #include <QAbstractButton>
@@ -81,4 +82,20 @@ void DrawFace(QPainter& painter, const QRect& rect, const QImage& face) {
 
 QImage LoadBitmapFace(UINT id) {
     return LoadFaceOrPlaceholder(id, u"bitmap");
+}
+
+QSize CSkinFace::Choose(UINT id) {
+    m_id = id;
+    m_language = g_nLanguage.load();
+    m_image = QImage();
+    m_drawn = false;
+    return FaceSizeOf(m_id, u"bitmap", m_language);
+}
+
+const QImage& CSkinFace::Image() {
+    if (!m_drawn) {
+        m_image = LoadFaceOrPlaceholder(m_id, u"bitmap", m_language);
+        m_drawn = true;
+    }
+    return m_image;
 }

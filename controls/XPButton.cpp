@@ -90,8 +90,8 @@ UINT CXPButton::CurrentFaceId() const {
 }
 
 void CXPButton::RebuildFace() {
-    m_face = LoadBitmapFace(CurrentFaceId());
-    if (!m_face.isNull() && size() != m_face.size()) resize(m_face.size());
+    const QSize faceSize = m_face.Choose(CurrentFaceId());
+    if (faceSize.isValid() && size() != faceSize) resize(faceSize);
     update();
     if (m_label) m_label->update();
 }
@@ -103,9 +103,10 @@ void CXPButton::changeEvent(QEvent* event) {
 }
 
 void CXPButton::paintEvent(QPaintEvent*) {
-    if (m_face.isNull()) return; // the window's own picture shows through
+    const QImage& face = m_face.Image();
+    if (face.isNull()) return; // the window's own picture shows through
     QPainter painter(this);
-    DrawFace(painter, rect(), m_face);
+    DrawFace(painter, rect(), face);
 }
 
 void CXPButton::PlayEnterSound() {

@@ -62,7 +62,7 @@ protected:
     void OnTimer(UINT id) override;
 
 private:
-    // Chooses and loads the face, takes its size and repaints.
+    // Chooses the face, takes its size and repaints.
     void RebuildFace();
     void PlayEnterSound();
 
@@ -89,5 +89,5 @@ private:
     bool m_hasCaptionOverride = false;
     QPointer<QWidget> m_label;
     CMoveNotice m_moveNotice;
-    QImage m_face;
+    CSkinFace m_face;
 };

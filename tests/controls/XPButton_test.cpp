@@ -1,8 +1,10 @@
+#include "LinkState.h"
 #include "SkinTestKit.h"
 #include "WidgetApplication.h"
 #include "WindowRecorder.h"
 #include "XPButton.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -115,6 +117,35 @@ TEST_F(XPButtonTest, DisabledAndLockedFacesTakeOver) {
     button.SetDisabledBitmaps(61104, 61101);
     button.SetDisabled(true);
     EXPECT_EQ(Probe(&button), kOffN);
+}
+
+// The face is drawn when the button is first painted, but as it was chosen: in the language of
+// the moment of the choice, at the size the button took then, until a language switch chooses anew.
+TEST_F(XPButtonTest, AFaceIsDrawnInTheLanguageItWasChosenIn) {
+    QTemporaryDir dir;
+    const auto save = [&dir](const char* name, QColor color, QSize size) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(color);
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        image.save(path, "PNG");
+        return path;
+    };
+    ResourceRegistry::Instance().Register(61107, u"bitmap", save("zh.png", kOnN, {30, 16}),
+                                          save("en.png", kOffN, {44, 20}));
+    const int language = g_nLanguage.load();
+    g_nLanguage = 1;
+    CXPButton hidden{&parent};
+    hidden.hide();
+    hidden.SetBitmaps(61107, 0, 0, 0, 0, 0);
+    EXPECT_EQ(hidden.size(), QSize(30, 16)) << "the size is taken before any paint";
+    g_nLanguage = 0;
+    hidden.show();
+    EXPECT_EQ(Probe(&hidden), kOnN) << "drawn at its first paint in the language it was chosen in";
+    QEvent change(QEvent::LanguageChange);
+    QApplication::sendEvent(&hidden, &change);
+    EXPECT_EQ(hidden.size(), QSize(44, 20));
+    EXPECT_EQ(Probe(&hidden), kOffN);
+    g_nLanguage = language;
 }
 
 } // namespace
