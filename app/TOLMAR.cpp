@@ -17,6 +17,7 @@
 #include "StartupSteps.h"
 #include "Texts.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <chrono>
 
@@ -38,6 +39,15 @@ constexpr TextPair kSocketInitFailed{u"无法初始化网络套接字,程序将�
 
 // The document string of the document template.
 const QString kDocString = QStringLiteral("\nRW-Q58\nRW-Q58\n\n\nRW-Q58.Document\nRW-Q58 Document");
+
+// The windowing system's accessibility bridge, which the first control shown asks for, connects to
+// the session bus; where none runs (a bare X server), D-Bus starts one by forking the program, and
+// after a fork each page the program had written faults again at its next write. Asked for first,
+// the bridge forks a program that has built nothing yet, instead of one that holds the view's
+// controls and data.
+void ConnectAccessibilityBridge() {
+    QAccessible::isActive();
+}
 
 } // namespace
 
@@ -66,6 +76,7 @@ bool CTOLMARApp::Fail() {
 }
 
 bool CTOLMARApp::InitInstance() {
+    ConnectAccessibilityBridge();
     InstallMessageBoxHandler();
 
     if (!m_socketInit || !m_socketInit()) {
