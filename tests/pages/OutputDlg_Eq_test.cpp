@@ -15,6 +15,8 @@ struct BandEditCase {
     const char* name;
     Edit edit;
     int value;
+    int current = 1; // the edited output
+    int partner = 2; // the output linked to it
 };
 
 } // namespace
@@ -52,36 +54,41 @@ TEST_F(OutputEqTest, BandEditsReachTheCurrentAndTheLinkedOutputOnly) {
         {"slider move", Edit::SliderMove, 140},
         {"slider release", Edit::SliderRelease, 300},
         {"bypass", Edit::Bypass, 0},
+        {"gain, linked to output 12", Edit::Gain, 250, 6, 11},
+        {"gain on output 12, linked to output 1", Edit::Gain, 250, 11, 0},
     };
     for (const BandEditCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Band(1, a).SetGainIndex(230); // not flat, so that a bypass has something to do
-        Band(2, a).SetGainIndex(230);
-        Select(1);
+        for (int k = 0; k < kOutCount; ++k)
+            OutputLinkTable.group[k] = k;
+        Link({c.current, c.partner}, 20);
+        Band(c.current, a).SetGainIndex(230); // not flat, so that a bypass has something to do
+        Band(c.partner, a).SetGainIndex(230);
+        Select(c.current);
         const int untouchedGain = Band(3, a).GetGainIndex();
         const int untouchedFreq = Band(3, a).GetFreq();
-        OutputEditedFlags[1] = 0;
+        OutputEditedFlags[c.current] = 0;
         int fieldKind = 2;
         switch (c.edit) {
         case Edit::Freq:
             Type(m_page->BandFreqEdit(a), c.value);
             Command(5200 + a);
             fieldKind = 0;
-            EXPECT_EQ(Band(1, a).GetFreq(), c.value);
-            EXPECT_EQ(Band(2, a).GetFreq(), c.value);
+            EXPECT_EQ(Band(c.current, a).GetFreq(), c.value);
+            EXPECT_EQ(Band(c.partner, a).GetFreq(), c.value);
             break;
         case Edit::Bandwidth:
             Type(m_page->BandBwEdit(a), c.value);
             Command(4540 + a);
             fieldKind = 1;
-            EXPECT_EQ(Band(1, a).GetBwIndex(), c.value);
-            EXPECT_EQ(Band(2, a).GetBwIndex(), c.value);
+            EXPECT_EQ(Band(c.current, a).GetBwIndex(), c.value);
+            EXPECT_EQ(Band(c.partner, a).GetBwIndex(), c.value);
             break;
         case Edit::Gain:
             Type(m_page->BandGainEdit(a), c.value);
             Command(5000 + a);
-            EXPECT_EQ(Band(1, a).GetGainIndex(), c.value);
-            EXPECT_EQ(Band(2, a).GetGainIndex(), c.value);
+            EXPECT_EQ(Band(c.current, a).GetGainIndex(), c.value);
+            EXPECT_EQ(Band(c.partner, a).GetGainIndex(), c.value);
             EXPECT_EQ(m_page->BandSlider(a).GetPosByMode(), c.value);
             break;
         case Edit::SliderMove:
@@ -90,14 +97,14 @@ TEST_F(OutputEqTest, BandEditsReachTheCurrentAndTheLinkedOutputOnly) {
             EXPECT_EQ(m_page->OnMessage(c.edit == Edit::SliderMove ? 10449 : 10450, 5100 + a,
                                         m_page->BandSlider(a).GetPos()),
                       1);
-            EXPECT_EQ(Band(1, a).GetGainIndex(), c.value);
-            EXPECT_EQ(Band(2, a).GetGainIndex(), c.value);
+            EXPECT_EQ(Band(c.current, a).GetGainIndex(), c.value);
+            EXPECT_EQ(Band(c.partner, a).GetGainIndex(), c.value);
             EXPECT_EQ(m_page->BandGainSpin(a).Position(), c.value);
             break;
         case Edit::Bypass:
             Command(5320 + a);
-            EXPECT_NE(Band(1, a).IsBypassedOrFlat(), 0);
-            EXPECT_NE(Band(2, a).IsBypassedOrFlat(), 0);
+            EXPECT_NE(Band(c.current, a).IsBypassedOrFlat(), 0);
+            EXPECT_NE(Band(c.partner, a).IsBypassedOrFlat(), 0);
             EXPECT_EQ(m_page->BandBypassButton(a).GetChecked(), 1);
             EXPECT_EQ(m_page->BandGainEdit(a).text(), "0.0");
             break;
@@ -110,8 +117,8 @@ TEST_F(OutputEqTest, BandEditsReachTheCurrentAndTheLinkedOutputOnly) {
         EXPECT_EQ(m_page->HighlightedField(), fields[fieldKind]);
         EXPECT_TRUE(fields[fieldKind]->GetHighlight());
         EXPECT_EQ(m_page->Graph().GetHighlight(), a);
-        EXPECT_EQ(OutputEditedFlags[1].load(), 1);
-        const bool flat = Band(1, a).IsBypassedOrFlat() != 0;
+        EXPECT_EQ(OutputEditedFlags[c.current].load(), 1);
+        const bool flat = Band(c.current, a).IsBypassedOrFlat() != 0;
         EXPECT_EQ(m_page->BandBypassButton(a).GetChecked(), flat ? 1 : 0);
         if (c.edit == Edit::Gain && c.value == 200) {
             EXPECT_TRUE(flat);
