@@ -39,6 +39,35 @@ void ExpectByteArray(const cJSON* array, int count, const std::string& what) {
             << what;
 }
 
+// The member names of the file format, in their order, and what each member holds.
+const std::vector<std::string> kFileCompanyKeys = {
+    "company_brand",    "company_briefing_en", "company_briefing_zh",
+    "company_contacts", "company_name",        "company_qq",
+    "company_tel",      "company_web",         "company_weixin"};
+
+const struct {
+    const char* key;
+    InfoKind kind;
+} kFileInfoMembers[] = {
+    {"data_android_version", InfoKind::Text}, {"data_car_brand", InfoKind::Text},
+    {"data_car_type", InfoKind::Text},        {"data_eff_briefing", InfoKind::Text},
+    {"data_encryption_bool", InfoKind::Bool}, {"data_encryption_byte", InfoKind::Number},
+    {"data_group_name", InfoKind::Text},      {"data_group_num", InfoKind::Number},
+    {"data_head_data", InfoKind::Number},     {"data_ios_version", InfoKind::Text},
+    {"data_json_version", InfoKind::Text},    {"data_machine_type", InfoKind::Text},
+    {"data_mcu_version", InfoKind::Text},     {"data_pc_version", InfoKind::Text},
+    {"data_upload_time", InfoKind::Text},     {"data_user_info", InfoKind::Text},
+    {"data_user_mailbox", InfoKind::Text},    {"data_user_name", InfoKind::Text},
+    {"data_user_tel", InfoKind::Text}};
+
+const struct {
+    const char* key;
+    int count;
+} kFileSystemArrays[] = {
+    {"cur_password_data", 8},  {"eff_group_name", 16},    {"out_led", 16},
+    {"pc_source_set", 8},      {"sound_delay_field", 50}, {"system_data", 8},
+    {"system_group_name", 16}, {"system_spk_type", 16},   {"system_play_type", 8}};
+
 void ExpectEntry(cJSON* entry, const std::string& what) {
     ExpectByteArray(At(entry, {"group_name"}), 16, what);
     ASSERT_EQ(cJSON_GetArraySize(At(entry, {"music", "music"})), 4) << what;
@@ -138,22 +167,20 @@ TEST_F(JsonPresetTest, LayoutOfBothKinds) {
         EXPECT_EQ(Keys(root), rootKeys);
         EXPECT_STREQ(At(root, {"fileType"})->valuestring, whole ? "complete" : "single");
         for (const char* block : {"kld", "client"}) {
-            EXPECT_EQ(Keys(At(root, {block})),
-                      Names(std::begin(kCompanyKeys), std::end(kCompanyKeys)));
+            EXPECT_EQ(Keys(At(root, {block})), kFileCompanyKeys);
             for (const cJSON* e = At(root, {block})->child; e; e = e->next)
                 EXPECT_TRUE(cJSON_IsString(e));
         }
-        int i = 0;
-        for (const cJSON* e = At(root, {"data_info"})->child; e; e = e->next, ++i) {
-            ASSERT_LT(i, 19);
-            EXPECT_STREQ(e->string, kInfoMembers[i].key);
-            const InfoKind kind = kInfoMembers[i].kind;
+        Names infoKeys;
+        for (const auto& [key, kind] : kFileInfoMembers) {
+            infoKeys.emplace_back(key);
+            const cJSON* e = At(root, {"data_info", key});
             EXPECT_TRUE(kind == InfoKind::Text     ? cJSON_IsString(e)
                         : kind == InfoKind::Number ? cJSON_IsNumber(e)
                                                    : cJSON_IsFalse(e))
-                << e->string;
+                << key;
         }
-        EXPECT_EQ(i, 19);
+        EXPECT_EQ(Keys(At(root, {"data_info"})), infoKeys);
         const char* upload = At(root, {"data_info", "data_upload_time"})->valuestring;
         EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$")
                         .match(QString::fromLatin1(upload))
@@ -165,13 +192,12 @@ TEST_F(JsonPresetTest, LayoutOfBothKinds) {
                   QByteArray::fromHex("C4BEBCAACBFB"));
 
         cJSON* system = whole ? At(root, {"system"}) : At(root, {"data", "system"});
-        i = 0;
-        for (const cJSON* e = system->child; e; e = e->next, ++i) {
-            ASSERT_LT(i, 9);
-            EXPECT_STREQ(e->string, kSystemArrays[i].key);
-            ExpectByteArray(e, kSystemArrays[i].count, e->string);
+        Names systemKeys;
+        for (const auto& [key, count] : kFileSystemArrays) {
+            systemKeys.emplace_back(key);
+            ExpectByteArray(At(system, {key}), count, key);
         }
-        EXPECT_EQ(i, 9);
+        EXPECT_EQ(Keys(system), systemKeys);
         if (whole) {
             ASSERT_EQ(cJSON_GetArraySize(At(root, {"data"})), 7);
             for (cJSON* entry = At(root, {"data"})->child; entry; entry = entry->next) {
@@ -520,6 +546,7 @@ TEST_F(JsonPresetTest, ShortOutputArraysChangeOnlyTheBytesTheyCarry) {
         {"locked, up to the link byte", false, true, kOutCount, 290, 0, 1, nullptr},
         {"locked, cut before the marker", false, true, 3, 288, 0, 0, "before"},
         {"locked, cut before the marker, was locked", true, true, 3, 100, 1, 1, "before"},
+        {"locked, cut just before the marker, was locked", false, true, 3, 288, 1, 1, "before"},
         {"no records", false, true, 0, 0, 1, 1, "before"},
     };
     for (const auto& c : cases) {
@@ -539,9 +566,12 @@ TEST_F(JsonPresetTest, ShortOutputArraysChangeOnlyTheBytesTheyCarry) {
 
         FillPresetData(21);
         {
+            // The image's marker as the program holds it: locked while the data are locked.
             ModelGuard guard(ModelLock());
             g_nStatus[kStatusDataLocked] = c.lockedBefore;
             g_strLockPassword = "before";
+            g_byCurImage[kOutBase + kLockMarkerByte] =
+                c.lockedBefore ? kLockMarkerLocked : kLockMarkerUnlocked;
         }
         const PresetState before = CapturePresetState(m_preset);
         ASSERT_EQ(Parse(c.whole, bytes), 1);
