@@ -59,32 +59,56 @@ TEST_F(MixerTest, EachSourceShowsItsRowsInTheirForms) {
 }
 
 TEST_F(MixerTest, ASpeakerPositionGivesItsDefaultMix) {
+    // The standard mixes by group of positions, with ten Hi-Level inputs (configurations 2 and 3:
+    // rows 10, 11 are AUX1, AUX2) and with six (any other: rows 6..11 are AUX1..6).
+    enum Group { None, Left, Right, RearLeft, RearRight, Centre, Sub, kGroups };
+    struct Mix {
+        int level;
+        std::vector<int> rows;
+    };
+    const Mix tenHiLevel[kGroups] = {
+        {0, {}},
+        {100, {0, 10, 12, 14}},
+        {100, {1, 11, 13, 15}},
+        {100, {2, 10, 12, 14}},
+        {100, {3, 11, 13, 15}},
+        {50, {0, 1, 10, 11, 12, 13, 14, 15}},
+        {100, {0, 1, 10, 11, 12, 13, 14, 15}},
+    };
+    const Mix sixHiLevel[kGroups] = {
+        {0, {}},
+        {100, {0, 6, 12, 14}},
+        {100, {1, 7, 13, 15}},
+        {100, {2, 8, 12, 14}},
+        {100, {3, 9, 13, 15}},
+        {50, {0, 1, 6, 7, 12, 13, 14, 15}},
+        {100, {0, 1, 6, 7, 12, 13, 14, 15}},
+    };
+    // Every position with its group: 1-6 front left, 7-12 front right, 13-15 rear left, 16-18
+    // rear right, 19-21 centre, 22 left and 23 right subwoofer (mixed as their side), 24
+    // subwoofer; 0 and above 24 none.
+    const Group groupOf[] = {
+        None,                                                 // 0
+        Left,      Left,      Left,      Left,  Left,  Left,  // 1-6
+        Right,     Right,     Right,     Right, Right, Right, // 7-12
+        RearLeft,  RearLeft,  RearLeft,                       // 13-15
+        RearRight, RearRight, RearRight,                      // 16-18
+        Centre,    Centre,    Centre,                         // 19-21
+        Left,      Right,     Sub,                            // 22-24
+        None,                                                 // 25
+    };
     struct Case {
         int configuration, position, level;
         std::vector<int> rows;
     };
-    const std::vector<Case> cases = {
-        {2, 0, 0, {}},
-        {2, 1, 100, {0, 10, 12, 14}},
-        {2, 7, 100, {1, 11, 13, 15}},
-        {2, 13, 100, {2, 10, 12, 14}},
-        {2, 16, 100, {3, 11, 13, 15}},
-        {2, 19, 50, {0, 1, 10, 11, 12, 13, 14, 15}},
-        {2, 22, 100, {0, 10, 12, 14}},
-        {2, 23, 100, {1, 11, 13, 15}},
-        {2, 24, 100, {0, 1, 10, 11, 12, 13, 14, 15}},
-        {2, 25, 0, {}},
-        {0, 0, 0, {}},
-        {0, 1, 100, {0, 6, 12, 14}},
-        {0, 7, 100, {1, 7, 13, 15}},
-        {0, 13, 100, {2, 8, 12, 14}},
-        {0, 16, 100, {3, 9, 13, 15}},
-        {0, 19, 50, {0, 1, 6, 7, 12, 13, 14, 15}},
-        {0, 22, 100, {0, 6, 12, 14}},
-        {0, 23, 100, {1, 7, 13, 15}},
-        {0, 24, 100, {0, 1, 6, 7, 12, 13, 14, 15}},
-        {0, 25, 0, {}},
-    };
+    std::vector<Case> cases;
+    for (int configuration : {0, 1, 2, 3}) {
+        const bool ten = configuration == 2 || configuration == 3;
+        for (int position = 0; position < int(std::size(groupOf)); ++position) {
+            const Mix& mix = (ten ? tenHiLevel : sixHiLevel)[groupOf[position]];
+            cases.push_back({configuration, position, mix.level, mix.rows});
+        }
+    }
     pc_source_set[0] = 1;
     for (const Case& c : cases) {
         g_nProductVariant = c.configuration;
