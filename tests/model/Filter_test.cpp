@@ -11,7 +11,7 @@
 namespace {
 
 // Display-table indexes used below.
-constexpr int k1k = 136, k2k = 160, k102 = 57, k20k = 240;
+constexpr int k500 = 112, k1k = 136, k2k = 160, k102 = 57, k20k = 240;
 
 // A slider stand-in that records what the filter tells it.
 struct NotifyRecorder : CFilterNotify {
@@ -50,6 +50,85 @@ TEST_F(FilterTest, ResponsesMatchTheReferenceValues) {
     };
     for (const Case& c : cases)
         EXPECT_NEAR(c.filter->GetResponse()[c.index], c.dB, 0.01) << c.name;
+}
+
+// Every crossover design at 1000 Hz, read at its corner and an octave into its stop band (500 Hz
+// for a high-pass, 2000 Hz for a low-pass). The expected values are worked out apart from the
+// model, from the designs' analog prototypes and their section tables. Each section is the
+// bilinear transform, prewarped at its design angle w0 (of the frequency divided by the Bessel
+// divisor), of a factor in s normalised to w0: 1 / (s^2 + 2 d s + 1) (high-pass s^2 / ...), the
+// first order 1 / (1 + d s) (high-pass s / (s + d)) and the Bessel low-pass pairs
+// 1 / (b s^2 + a s + 1). At the angle w of a display frequency the digital response is then
+// exactly the analog one at W = tan(w / 2) / tan(w0 / 2), e.g. |H|^2 = 1 / ((1 - W^2)^2 +
+// 4 d^2 W^2) for a low-pass section. The warping counts at 96 kHz: W = F / f instead would move
+// the steep low-passes by up to 0.07 dB at 2000 Hz. Where a set holds the textbook dampings
+// these are the textbook values (Linkwitz-Riley 12 and 36 dB/Oct -6.021 dB, Butterworth 18 dB/Oct
+// -3.010 dB at the corner); the other sets depart from them (the 6 dB/Oct Butterworth high-pass,
+// d = 0.704, is -1.749 dB at its corner).
+TEST_F(FilterTest, EveryCrossoverDesignAtItsCornerAndAnOctaveAway) {
+    struct Case {
+        const char* name;
+        int type, family, slope;
+        double corner, octave; // dB
+    };
+    const Case cases[] = {
+        {"LR 6 high-pass", 3, 0, 0, -3.010, -6.992},
+        {"LR 6 low-pass", 4, 0, 0, -3.010, -6.997},
+        {"LR 12 high-pass", 3, 0, 1, -6.021, -13.983},
+        {"LR 12 low-pass", 4, 0, 1, -6.021, -13.994},
+        {"LR 18 high-pass", 3, 0, 2, -5.985, -19.284},
+        {"LR 18 low-pass", 4, 0, 2, -5.985, -19.303},
+        {"LR 24 high-pass", 3, 0, 3, -5.950, -24.584},
+        {"LR 24 low-pass", 4, 0, 3, -5.950, -24.611},
+        {"LR 30 high-pass", 3, 0, 4, -6.747, -30.609},
+        {"LR 30 low-pass", 4, 0, 4, -6.747, -30.643},
+        {"LR 36 high-pass", 3, 0, 5, -6.021, -36.272},
+        {"LR 36 low-pass", 4, 0, 5, -6.021, -36.313},
+        {"LR 42 high-pass", 3, 0, 6, -6.653, -42.357},
+        {"LR 42 low-pass", 4, 0, 6, -6.653, -42.405},
+        {"LR 48 high-pass", 3, 0, 7, -5.620, -48.152},
+        {"LR 48 low-pass", 4, 0, 7, -5.620, -48.207},
+        {"BW 6 high-pass", 3, 1, 0, -1.749, -4.749},
+        {"BW 6 low-pass", 4, 1, 0, -3.010, -6.997},
+        {"BW 12 high-pass", 3, 1, 1, -2.975, -12.292},
+        {"BW 12 low-pass", 4, 1, 1, -2.975, -12.305},
+        {"BW 18 high-pass", 3, 1, 2, -3.010, -18.136},
+        {"BW 18 low-pass", 4, 1, 2, -3.010, -18.157},
+        {"BW 24 high-pass", 3, 1, 3, -3.007, -24.115},
+        {"BW 24 low-pass", 4, 1, 3, -3.007, -24.143},
+        {"BW 30 high-pass", 3, 1, 4, -2.972, -30.103},
+        {"BW 30 low-pass", 4, 1, 4, -2.972, -30.138},
+        {"BW 36 high-pass", 3, 1, 5, -2.944, -36.098},
+        {"BW 36 low-pass", 4, 1, 5, -2.944, -36.140},
+        {"BW 42 high-pass", 3, 1, 6, -3.098, -42.215},
+        {"BW 42 low-pass", 4, 1, 6, -3.098, -42.263},
+        {"BW 48 high-pass", 3, 1, 7, -3.036, -48.193},
+        {"BW 48 low-pass", 4, 1, 7, -3.036, -48.248},
+        {"Bessel 6 high-pass", 3, 2, 0, -1.167, -3.490},
+        {"Bessel 6 low-pass", 4, 2, 0, -3.010, -6.997},
+        {"Bessel 12 high-pass", 3, 2, 1, -1.387, -8.541},
+        {"Bessel 12 low-pass", 4, 2, 1, -3.011, -9.832},
+        {"Bessel 18 high-pass", 3, 2, 2, -2.833, -12.288},
+        {"Bessel 18 low-pass", 4, 2, 2, -3.012, -12.026},
+        {"Bessel 24 high-pass", 3, 2, 3, -2.840, -13.756},
+        {"Bessel 24 low-pass", 4, 2, 3, -2.962, -13.450},
+        {"Bessel 30 high-pass", 3, 2, 4, -2.542, -18.612},
+        {"Bessel 30 low-pass", 4, 2, 4, -3.012, -13.721},
+        {"Bessel 36 high-pass", 3, 2, 5, -3.026, -19.449},
+        {"Bessel 36 low-pass", 4, 2, 5, -3.010, -14.013},
+        {"Bessel 42 high-pass", 3, 2, 6, -2.935, -17.382},
+        {"Bessel 42 low-pass", 4, 2, 6, -3.011, -14.094},
+        {"Bessel 48 high-pass", 3, 2, 7, -3.191, -18.235},
+        {"Bessel 48 low-pass", 4, 2, 7, -3.011, -14.207},
+    };
+    ASSERT_EQ(g_dDisplayFreqs[k500], 500.0);
+    ASSERT_EQ(g_dDisplayFreqs[k1k], 1000.0);
+    ASSERT_EQ(g_dDisplayFreqs[k2k], 2000.0);
+    for (const Case& c : cases) {
+        const Response r = Crossover(c.type, c.family, c.slope, 1000)->GetResponse();
+        EXPECT_NEAR(r[k1k], c.corner, 0.002) << c.name;
+        EXPECT_NEAR(r[c.type == 3 ? k500 : k2k], c.octave, 0.002) << c.name;
+    }
 }
 
 TEST_F(FilterTest, BesselLowPassPairSetsAreNearMinusThreeAtTheirCorner) {
