@@ -54,7 +54,8 @@ bool CSaveData_Dlg::OnInitDialog() {
     for (const SaveDataText& row : kSaveDataTexts)
         ::SetWindowText(GetDlgItem(row.id), row.text.Text(language));
     setWindowTitle(language == 1 ? QString::fromUtf8("提示") : QStringLiteral("Prompting"));
-    m_nResult = 1;
+    // Only the dialog's own buttons choose: a run ended any other way counts as Cancel.
+    m_nResult = kResultCancel;
     const std::pair<int, void (CSaveData_Dlg::*)()> actions[] = {
         {IDOK, &CSaveData_Dlg::OnOK},
         {IDCANCEL, &CSaveData_Dlg::OnCancel},

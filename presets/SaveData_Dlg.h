@@ -3,7 +3,7 @@
 #include "Dialog.h"
 
 // The question whether to save the current preset file (719): the result is 6 Yes, 7 No or
-// 2 Cancel (also for the close box).
+// 2 Cancel (also for the close box and a run ended from outside).
 class CSaveData_Dlg : public CDialog {
 public:
     enum ControlId : int { IDD = 719, IDC_NO = 2790, IDC_QUESTION = 2774 };
@@ -23,5 +23,5 @@ protected:
     void reject() override { OnCancel(); }
 
 private:
-    int m_nResult = 0;
+    int m_nResult = kResultCancel;
 };

@@ -7,6 +7,7 @@
 #include "DisplayDlg.h"
 #include "GrabFile.h"
 #include "MachinePresetDouble.h"
+#include "ModalSeam.h"
 #include "PassWordEdit.h"
 #include "PasswordInputDlg.h"
 #include "SaveData_Dlg.h"
@@ -209,12 +210,21 @@ TEST_F(QuickPanelTest, ThePasswordInputChecksTheLengthOnly) {
 
 TEST_F(MachinePresetTest, ThePromptDialogsShowTheirTextsAndReturnTheAnswer) {
     struct SaveDataCase {
-        int button; // 0: the close box
+        int button; // 0: the close box; kFromOutside: a modal run ended with IDOK from outside
         int result;
     };
-    const SaveDataCase cases[] = {{IDOK, 6}, {CSaveData_Dlg::IDC_NO, 7}, {IDCANCEL, 2}, {0, 2}};
+    constexpr int kFromOutside = -1;
+    const SaveDataCase cases[] = {
+        {IDOK, 6}, {CSaveData_Dlg::IDC_NO, 7}, {IDCANCEL, 2}, {0, 2}, {kFromOutside, 2}};
     for (const SaveDataCase& c : cases) {
         CSaveData_Dlg question;
+        if (c.button == kFromOutside) {
+            // The run ends without any button of the dialog: no choice was made.
+            ScopedModalAnswerer ended([](const ModalRequest&) { return IDOK; });
+            EXPECT_EQ(question.DoModal(), IDOK);
+            EXPECT_EQ(question.GetResult(), c.result) << "ended from outside";
+            continue;
+        }
         question.Create();
         question.show();
         if (c.button)
