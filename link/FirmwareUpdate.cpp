@@ -8,6 +8,7 @@
 #include "Texts.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <cstring>
 
@@ -52,8 +53,11 @@ bool CFirmwareUpdate::IsMcuPresent() const {
 }
 
 int CFirmwareUpdate::LoadUpdateFile() {
-    QFile file(UpdateFilePath.Get());
-    if (!file.open(QIODevice::ReadOnly)) {
+    const QString path = UpdateFilePath.Get();
+    // Only a regular file is opened: an empty name would draw the toolkit's warning on the terminal
+    // and a named pipe would block.
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
         UpdateFilePath.Set(QString());
         return Refuse();
     }

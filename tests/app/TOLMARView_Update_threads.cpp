@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <mutex>
+#include <optional>
 
 // The firmware update as the main view runs it: its settings-menu command opens the update
 // dialog, which runs the whole update against the device emulator over the in-process HID port.
@@ -255,20 +257,31 @@ TEST_F(ViewUpdateTest, QuitDuringTheUpdateAsksAndYesEndsTheLinkWithTheFailureBox
 TEST_F(ViewUpdateTest, AFileThatCannotBeUsedLeavesTheWorkingLinkAsItWas) {
     const struct {
         const char* name;
-        std::vector<uint8_t> bytes;
+        std::optional<std::vector<uint8_t>> bytes; // nothing: no file chosen (an empty path)
     } files[] = {
-        {"empty", {}},
+        {"empty", std::vector<uint8_t>{}},
         // Opens with "WMCU" but is as long as a combined file: refused at load.
         {"refused", McuOnlyFile(McuImage(300000, 1))},
+        {"no path", std::nullopt},
     };
+
     const auto sourceWrites = [](const devsim::Request& r) {
         return r.dataClass == kClassSystem && r.channel == kItemSourceSet;
     };
     ASSERT_TRUE(Connect(Transport::Hid));
+    // Refused, not tried: the toolkit says nothing on the terminal.
+    static std::mutex messagesLock;
+    static QStringList toolkitMessages;
+    toolkitMessages.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+            const std::lock_guard lock(messagesLock);
+            toolkitMessages << text;
+        });
     size_t writes = 0;
     for (const auto& file : files) {
         SCOPED_TRACE(file.name);
-        UpdateFilePath.Set(WriteFirmwareFile(dir, file.bytes));
+        UpdateFilePath.Set(file.bytes ? WriteFirmwareFile(dir, *file.bytes) : QString());
         std::vector<QString> boxes;
         bool stillOpen = false;
         ScopedModalAnswerer answer([&](const ModalRequest& request) {
@@ -293,7 +306,11 @@ TEST_F(ViewUpdateTest, AFileThatCannotBeUsedLeavesTheWorkingLinkAsItWas) {
         view->SendCommand(kItemSourceSet, 0);
         EXPECT_EQ(WaitForDeviceWrites(sourceWrites, ++writes).size(), writes);
     }
+    qInstallMessageHandler(previous);
     EXPECT_EQ(device.State().restarts, 0);
+    const std::lock_guard lock(messagesLock);
+    EXPECT_TRUE(toolkitMessages.filter(QStringLiteral("QFSFileEngine")).isEmpty())
+        << toolkitMessages.join('\n').toStdString();
 }
 
 TEST_F(ViewUpdateFailureTest, ADeviceThatRefusesTheImageEndsTheUpdateAsFailed) {
