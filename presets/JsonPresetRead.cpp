@@ -7,6 +7,7 @@
 #include "Texts.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <array>
 #include <cstring>
 #include <vector>
@@ -116,6 +117,9 @@ bool ReadInfo(const cJSON* info, int i, CPresetHeader& header) {
 } // namespace
 
 QByteArray CJsonPreset::ReadFile(const QString& path) const {
+    // Only a regular file is opened: a named pipe would hold the window until something wrote to
+    // it, and a device or a folder holds no preset.
+    if (!QFileInfo(path).isFile()) return {};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileSize) return {};
     return file.read(kMaxFileSize + 1);

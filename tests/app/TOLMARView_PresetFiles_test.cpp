@@ -6,6 +6,7 @@
 #include "KTVCommand.h"
 #include "ModalSeam.h"
 #include "ModelLock.h"
+#include "NamedPipe.h"
 #include "ParamImage.h"
 #include "ResourceRegistry.h"
 #include "SpeakerType.h"
@@ -188,6 +189,10 @@ TEST_F(PresetFilesTest, ErrorsAreSaidInEitherLanguageAndChangeNothing) {
     PresetFilesWrite(folder + "/plain", "not a folder");
     PresetFilesWrite(folder + "/bad.kvns", "{\"not\": \"a preset\"}");
     PresetFilesWrite(folder + "/bad.kvna", QByteArray(300, 'x'));
+    // Named pipes are refused unopened: opened, they would hold the window until written to.
+    const NamedPipe pipes[] = {NamedPipe(folder + "/pipe.kvns"), NamedPipe(folder + "/pipe.kvna")};
+    for (const NamedPipe& pipe : pipes)
+        ASSERT_TRUE(pipe.Made());
     View().PresetNameButton().SetWindowText(QStringLiteral("Before"));
     SetOutputGain(477);
     m_doc->GetData().StoreToImage();
@@ -204,6 +209,10 @@ TEST_F(PresetFilesTest, ErrorsAreSaidInEitherLanguageAndChangeNothing) {
          "Save presets file error!"},
         {&CTOLMARView::ReadPresetFile, "/bad.kvns", "读场景文件错误!", "Read presets file  error!"},
         {&CTOLMARView::ReadWholeMachineFile, "/bad.kvna", "读整机场景文件错误!",
+         "Read all presets file error!"},
+        {&CTOLMARView::ReadPresetFile, "/pipe.kvns", "读场景文件错误!",
+         "Read presets file  error!"},
+        {&CTOLMARView::ReadWholeMachineFile, "/pipe.kvna", "读整机场景文件错误!",
          "Read all presets file error!"},
         {&CTOLMARView::ChooseWholeMachineFile, "/plain/x.kvna", "保存整机场景文件错误!",
          "Save all presets file error!"},
@@ -228,11 +237,13 @@ TEST_F(PresetFilesTest, ErrorsAreSaidInEitherLanguageAndChangeNothing) {
             EXPECT_EQ(View().PresetNameButton().GetWindowText(), "Before");
         }
     }
+    for (const NamedPipe& pipe : pipes)
+        EXPECT_FALSE(pipe.Released()) << "a named pipe was opened";
     // Cancelled dialogs end silently; no path is pending, so the end of a read-back writes none.
-    PresetFileAnswers cancel({QString(), QString(), QString(), QString()});
+    PresetFileAnswers cancel(QStringList(qsizetype(std::size(cases)), QString()));
     for (const ErrorCase& c : cases)
         EXPECT_EQ((View().*c.command)(), 0);
-    EXPECT_EQ(cancel.folders.size(), 4);
+    EXPECT_EQ(cancel.folders.size(), qsizetype(std::size(cases)));
     EXPECT_EQ(View().SaveWholeMachineFile(), 0);
     EXPECT_TRUE(cancel.boxes.empty());
     EXPECT_EQ(PresetFilesCurrentImage(), image);
