@@ -1,14 +1,15 @@
 #include "Archive.h"
 #include "FileDialogST.h"
 #include "LinkState.h"
+#include "ReplacingFile.h"
 #include "TOLMARDoc.h"
 #include "TOLMARView.h"
 #include "Texts.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 constexpr TextPair TextSaveMapError{u"保存输出配置错误!", u"Save output map error!"};
@@ -23,17 +24,16 @@ int CTOLMARView::SaveOutputMapFile() {
     if (QFileInfo(path).suffix() != ExtChannelMap) path += "." + QString(ExtChannelMap);
 
     // Written whole or not at all: a failed save leaves an earlier file as it was.
-    QSaveFile file(path);
-    bool saved = file.open(QIODevice::WriteOnly);
-    if (saved) {
-        try {
-            CArchive ar(file, CArchive::store);
-            saved = m_pDocument && m_pDocument->SaveLoadMapFile(ar) && file.commit();
-        } catch (const CArchiveException&) {
-            saved = false;
-        }
+    QBuffer contents;
+    contents.open(QIODevice::WriteOnly);
+    bool saved = m_pDocument != nullptr;
+    try {
+        CArchive ar(contents, CArchive::store);
+        saved = saved && m_pDocument->SaveLoadMapFile(ar);
+    } catch (const CArchiveException&) {
+        saved = false;
     }
-    if (!saved) {
+    if (!saved || !CReplacingFile::WriteWhole(path, contents.data())) {
         ShowFileError(TextSaveMapError);
         return 0;
     }

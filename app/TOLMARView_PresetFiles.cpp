@@ -10,6 +10,7 @@
 #include "MachinePresetOwner.h"
 #include "ModelLock.h"
 #include "ParamImage.h"
+#include "ReplacingFile.h"
 #include "ResourceRegistry.h"
 #include "Settings.h"
 #include "SpeakerType.h"
@@ -19,7 +20,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 
 // The preset files of the preset menu: the single preset read and saved, the whole machine read
@@ -236,13 +236,7 @@ int CTOLMARView::WriteDefaultDataFile() {
     if (!source.open(QIODevice::ReadOnly)) return 0;
     const QByteArray bytes = source.readAll();
     // Written whole or not at all: a half-written file would refuse every later reset.
-    QSaveFile file(path);
-    if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly)) return 0;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return 0;
-    }
-    return file.commit() ? 1 : 0;
+    return !bytes.isEmpty() && CReplacingFile::WriteWhole(path, bytes) ? 1 : 0;
 }
 
 void CTOLMARView::LoadDefaultDataFile() {

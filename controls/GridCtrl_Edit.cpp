@@ -5,6 +5,7 @@
 #include "InPlaceEdit.h"
 #include "InPlaceList.h"
 #include "LinkState.h"
+#include "ReplacingFile.h"
 
 #include <QBitmap>
 #include <QFile>
@@ -178,19 +179,20 @@ std::vector<QStringList> ParseCsv(const QByteArray& bytes) {
     return records;
 }
 
-void ReportFileError(const QString& path, const QFile& file) {
+void ReportFileError(const QString& path, const QString& error) {
     const bool chinese = g_nLanguage.load() == 1;
     const QString text = chinese ? QStringLiteral("无法打开文件 %1：%2")
                                  : QStringLiteral("The file %1 cannot be opened: %2");
-    AfxMessageBox(text.arg(path, file.errorString()), MB_OK);
+    AfxMessageBox(text.arg(path, error), MB_OK);
 }
 
 } // namespace
 
 bool CGridCtrl::SaveToFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        ReportFileError(path, file);
+    // Written whole or not at all: a failed save leaves an earlier file as it was.
+    CReplacingFile file(path);
+    if (!file.IsOpen()) {
+        ReportFileError(path, file.ErrorString());
         return false;
     }
     // The heading row is written once, as the first line, then every further row.
@@ -204,15 +206,15 @@ bool CGridCtrl::SaveToFile(const QString& path) {
         // lines, and the row must come back.
         if (line.isEmpty()) line = "\"\"";
         line += '\n';
-        if (file.write(line) != line.size()) return false;
+        if (!file.Write(line)) return false;
     }
-    return file.flush();
+    return file.Commit();
 }
 
 bool CGridCtrl::LoadFromFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        ReportFileError(path, file);
+        ReportFileError(path, file.errorString());
         return false;
     }
     const QByteArray bytes = file.readAll();

@@ -1,8 +1,9 @@
 #include "ComServer.h"
 
+#include "ReplacingFile.h"
+
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace ComServer {
@@ -38,8 +39,6 @@ bool RegisterServer(const DesktopEntry& entry) {
     if (entry.id.isEmpty() || entry.id.contains('/')) return false;
     const QString path = DesktopEntryPath(entry.id);
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) return false;
     const QString text =
         QStringLiteral("[Desktop Entry]\n"
                        "Type=Application\n"
@@ -50,8 +49,7 @@ bool RegisterServer(const DesktopEntry& entry) {
                        "Terminal=false\n"
                        "Categories=AudioVideo;Audio;\n")
             .arg(OneLine(entry.name), OneLine(entry.comment), QuoteExec(entry.executable));
-    file.write(text.toUtf8());
-    return file.commit();
+    return CReplacingFile::WriteWhole(path, text.toUtf8());
 }
 
 bool UnregisterServer(const QString& id) {

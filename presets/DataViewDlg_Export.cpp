@@ -51,6 +51,14 @@ bool WriteText(lxw_worksheet* sheet, int row, int col, const QString& text) {
                                   nullptr) == LXW_NO_ERROR;
 }
 
+// A workbook is a zip archive, whose last 22 bytes are the end of its central directory (the
+// writer adds no archive comment): a workbook cut short on a full disk lacks it.
+bool IsWholeWorkbook(const QByteArray& tail) {
+    constexpr qsizetype kEndRecordBytes = 22;
+    return tail.size() >= kEndRecordBytes &&
+           tail.sliced(tail.size() - kEndRecordBytes).startsWith("PK\x05\x06");
+}
+
 } // namespace
 
 void CDataViewDlg::OnExportExcel() {
@@ -97,5 +105,5 @@ bool CDataViewDlg::ExportListToExcel(const QString& path, const QString& sheetNa
     for (int row = 0; row < m_list->GetItemCount(); ++row)
         for (int col = 0; col < columns; ++col)
             written &= WriteText(sheet, row + 1, col, m_list->GetItemText(row, col));
-    return book.Close() && written && file.Commit();
+    return book.Close() && written && file.Commit(IsWholeWorkbook);
 }

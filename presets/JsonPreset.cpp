@@ -5,10 +5,10 @@
 #include "LinkState.h"
 #include "ModelLock.h"
 #include "ParamImage.h"
+#include "ReplacingFile.h"
 #include "Texts.h"
 
 #include <QDateTime>
-#include <QSaveFile>
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -246,24 +246,10 @@ QByteArray CJsonPreset::FileBytes(const cJSON* tree, bool formatted) const {
     return bytes;
 }
 
-bool CJsonPreset::WritePiece(QIODevice& file, const char* data, qint64 size) {
-    return file.write(data, size) == size;
-}
-
 int CJsonPreset::SaveTree(const QString& path, const cJSON* tree) {
     const QByteArray bytes = FileBytes(tree);
-    if (bytes.isEmpty()) return 0;
-    // The old file stays as it is until the whole new one is written.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return 0;
-    for (qsizetype at = 0; at < bytes.size(); at += m_nBlockSize) {
-        const qsizetype n = std::min<qsizetype>(m_nBlockSize, bytes.size() - at);
-        if (!WritePiece(file, bytes.constData() + at, n)) {
-            file.cancelWriting();
-            return 0;
-        }
-    }
-    return file.commit() ? 1 : 0;
+    // The old file stays as it is until the whole new one is on the disk.
+    return !bytes.isEmpty() && CReplacingFile::WriteWhole(path, bytes) ? 1 : 0;
 }
 
 int CJsonPreset::SavePreset(const QString& path) {

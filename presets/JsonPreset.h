@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 
-class QIODevice;
 struct CPresetSnapshot;
 struct CPresetPatch;
 
@@ -120,10 +119,6 @@ public:
     void ScrambleText(char* text, qsizetype size) const;
 
     const CPresetHeader& Header() const { return m_header; }
-
-protected:
-    // Writes one piece of a file being saved; false when it fails. Tests replace it.
-    virtual bool WritePiece(QIODevice& file, const char* data, qint64 size);
 
 private:
     CPresetSnapshot TakeSnapshot(bool allImages);

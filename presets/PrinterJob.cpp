@@ -41,6 +41,12 @@ constexpr char kOutputName[] = "Output.pdf";
 constexpr char kOutputFilter[] = "Printer Files (*.pdf)|*.pdf|All Files (*.*)|*.*||";
 constexpr char kOutputTitle[] = "Print to File";
 
+// A PDF file ends with its end-of-file marker: the printer does not say when a write of its file
+// failed, a file cut short on a full disk lacks it.
+bool IsWholePdf(const QByteArray& tail) {
+    return tail.trimmed().endsWith("%%EOF");
+}
+
 } // namespace
 
 bool PrintAbortProc() {
@@ -107,7 +113,7 @@ bool CPrinterJob::Print() {
     m_bFailed = true;
     if (output.IsOpen()) {
         m_printer->setOutputFileName(output.TempPath());
-        m_bFailed = !PrintDocument(info) || !output.Commit();
+        m_bFailed = !PrintDocument(info) || !output.Commit(IsWholePdf);
         m_printer->setOutputFileName(path);
     }
     return !m_bFailed;

@@ -1,6 +1,7 @@
 // The preset files: scramble, layout, round trips of both kinds (plain and locked), refusals that
 // change nothing, the older layouts and atomic saves.
 #include "PresetFixture.h"
+#include "ReplacingFile.h"
 #include "WidgetApplication.h"
 
 #include <QCoreApplication>
@@ -642,33 +643,28 @@ TEST_F(JsonPresetTest, OlderWholeMachineLayouts) {
     EXPECT_TRUE(image(read, 6) == image(before, 6));
 }
 
-// Writes half of the second piece (or of the only one), then fails.
-class FailingPreset : public CJsonPreset {
-protected:
-    bool WritePiece(QIODevice& file, const char* data, qint64 size) override {
-        if (++m_nPieces == 1 && size == 32768) return CJsonPreset::WritePiece(file, data, size);
-        file.write(data, size / 2);
-        return false;
-    }
-
-private:
-    int m_nPieces = 0;
-};
-
+// A save stopped short anywhere (the writer's room cut, as on a full disk) fails and leaves the old
+// file byte for byte: nothing, a part, or all but the last byte of the new file written.
 TEST_F(JsonPresetTest, AFailedSaveLeavesTheOldFile) {
     FillPresetData(13);
     for (bool whole : {false, true}) {
+        const QByteArray next = Saved(whole);
         const QString path = Path("old.kvna");
-        {
-            QFile old(path);
-            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-            old.write("the old file");
+        for (const qint64 room : {qint64(0), qint64(8192), next.size() / 2, next.size() - 1}) {
+            SCOPED_TRACE(room);
+            {
+                QFile old(path);
+                ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+                old.write("the old file");
+            }
+            CReplacingFile::LimitWritesForTest(room);
+            EXPECT_EQ(whole ? m_preset.SaveAllPresets(path) : m_preset.SavePreset(path), 0);
+            CReplacingFile::LimitWritesForTest(-1);
+            EXPECT_EQ(FileContents(path), QByteArray("the old file"));
+            EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden),
+                      (QStringList{"old.kvna", whole ? "saved.kvna" : "saved.kvns"}));
         }
-        FailingPreset failing;
-        EXPECT_EQ(whole ? failing.SaveAllPresets(path) : failing.SavePreset(path), 0);
-        EXPECT_EQ(FileContents(path), QByteArray("the old file"));
-        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden),
-                  QStringList{"old.kvna"});
+        QFile::remove(Path(whole ? "saved.kvna" : "saved.kvns"));
     }
     EXPECT_EQ(m_preset.SavePreset(Path("missing/folder.kvns")), 0);
 }

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <functional>
+
+// Every file the program writes is written through this class, whole or not at all. The new
+// contents go to a temporary file beside the named file (beside its target when the name is a
+// symbolic link, which stays a link); each write is checked, nothing is buffered, and before the
+// temporary file takes the named file's place in one step (rename) its data are synced to the disk
+// and checked. Until then, and after any failure, an existing file stays as it was byte for byte;
+// an uncommitted temporary file is removed with the object. A replaced file keeps its permission
+// bits; a new one gets rw-r--r--. An existing file that may not be written is not replaced.
+class CReplacingFile {
+public:
+    explicit CReplacingFile(const QString& path);
+    ~CReplacingFile();
+    CReplacingFile(const CReplacingFile&) = delete;
+    CReplacingFile& operator=(const CReplacingFile&) = delete;
+
+    // False when the temporary file could not be made (no such folder, no right to write, a
+    // read-only disk).
+    bool IsOpen() const { return m_fd >= 0; }
+    // The temporary file, for a library that writes the new contents by a path.
+    QString TempPath() const { return m_strTemp; }
+    // Why the file could not be made or written (the system's text of the error).
+    QString ErrorString() const;
+    // The file whose place the temporary file takes (the target of a symbolic link).
+    QString TargetPath() const { return m_strTarget; }
+
+    // Appends bytes to the temporary file; false (and every later call false) when not all of them
+    // were written.
+    bool Write(const char* data, qint64 size);
+    bool Write(QByteArrayView bytes) { return Write(bytes.data(), bytes.size()); }
+
+    // Puts the written temporary file in the named file's place; false when anything failed, the
+    // data did not reach the disk, the file holds fewer bytes than were written or, for a file a
+    // library wrote by its path, `isWhole` (given the file's last bytes, at most kTailBytes) finds
+    // it cut short.
+    static constexpr int kTailBytes = 64;
+    bool Commit(const std::function<bool(const QByteArray& tail)>& isWhole = {});
+
+    // The whole of `bytes` as the file at `path`, through a replacing file.
+    static bool WriteWhole(const QString& path, QByteArrayView bytes);
+
+    // For tests: every later write of every replacing file stops short, as on a full disk, once
+    // this many bytes in all have been written; a negative number lifts the limit.
+    static void LimitWritesForTest(qint64 bytes);
+
+private:
+    void Fail(int error);
+
+    QString m_strTarget;
+    QString m_strTemp;
+    int m_fd = -1;
+    qint64 m_nWritten = 0;
+    bool m_bWrittenHere = false; // Write was called (a library writes by the path otherwise)
+    bool m_bFailed = false;
+    int m_nError = 0; // errno of the first failure
+};
