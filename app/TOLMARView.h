@@ -117,7 +117,8 @@ public:
     // --- Registry settings -------------------------------------------------------------------
     // The update-file path and the language text are the program-wide UpdateFilePath and
     // LanguageName; the update-file folder is the folder slot kUpdateFolder. The loading and
-    // saving operations always return 1.
+    // saving operations always return 1; the first of their writes in a run that cannot be stored
+    // tells the user so, once (SettingsStored).
 
     // Reads "Name", "Path" and "Language"; creates the "DspMcu" key with the current values when
     // it does not exist. A value that is missing or too long falls back to its default (empty
@@ -139,12 +140,16 @@ public:
     void SetLineSetting(int setting) override;
     // Stores one file-dialog folder: kind 1..4 writes the value of folder slot kind - 1 (kind 0
     // and other kinds write nothing). When "PC_File" does not exist it is created with every
-    // folder set to the documents folder, whatever the kind. Always 1.
+    // folder, whatever the kind: a folder read from the settings keeps its value, the others are
+    // set to the documents folder. Always 1.
     int RefreshPcFilePathKey(int kind);
     // Fills folder slot kind - 1 (kind 1..4) from "PC_File"; a value that is missing, too long or
     // no existing folder becomes the documents folder and is written back. When "PC_File" does
-    // not exist it is created with every folder set to the documents folder. Always 1.
+    // not exist it is created as RefreshPcFilePathKey creates it. Always 1.
     int LoadPcFilePath(int kind);
+    // Tells the user once in a run, with the settings file's path, that a settings write could not
+    // be stored (`stored` false).
+    void SettingsStored(bool stored);
     // The Open (`open`) or Save-As dialog of a file command, started in folder slot `slot` as the
     // registry holds it. Null when the user cancels; after OK with `remember`, the chosen file's
     // folder is stored in the slot and the registry.
@@ -761,7 +766,9 @@ private:
     int m_nCurPage = 1;                       // the output page at start
     QString m_szCurDir;
     std::array<QString, kFolderCount> m_szFolders;
-    CViewPresetServices m_ownPresets{*this}; // installed at construction
+    std::array<bool, kFolderCount> m_bFolderRead{}; // the slot's folder was read from the settings
+    bool m_bSettingsFailureSaid = false;            // SettingsStored told the user
+    CViewPresetServices m_ownPresets{*this};        // installed at construction
     CMachinePresetServices* m_pPresets = nullptr;
     QString m_strWholeMachinePath;        // the pending whole-machine path
     CInputNoise* m_pInputNoise = nullptr; // the advanced settings dialog while it runs

@@ -29,7 +29,7 @@ void CTOLMARView::AttachDocumentData() {
 void CTOLMARView::OnInitialUpdate() {
     // The settings this update reads and writes (the defaults of a fresh configuration among
     // them) reach the registry file once, at its end.
-    const Registry::Batch settings;
+    Registry::Batch settings;
     // 1.
     m_bLockToggle = 0;
     // 2. The reply parser's messages come to this view.
@@ -91,6 +91,7 @@ void CTOLMARView::OnInitialUpdate() {
     ModifyStyle(kModalFrameStyle, 0);
     // 29. The first connection follows shortly.
     SetTimer(kFirstConnectTimer, kFirstConnectMs);
+    SettingsStored(settings.Close());
 }
 
 void CTOLMARView::StoreCurrentDirectory() {

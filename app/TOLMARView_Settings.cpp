@@ -14,6 +14,9 @@
 using namespace Settings;
 
 namespace {
+constexpr TextPair TextSettingsNotStored{u"设置无法保存到 %1",
+                                         u"The settings could not be saved to %1"};
+
 // The line setting is an on/off toggle.
 bool IsLineSetting(int value) {
     return value == 0 || value == 1;
@@ -23,13 +26,14 @@ bool IsLineSetting(int value) {
 int CTOLMARView::LoadDspMcuSettings() {
     CRegKey key(KeyPath(kDspMcu));
     if (!key.Exists()) {
-        key.Create();
+        SettingsStored(key.Create());
         SaveDspMcuSettings();
         return 1;
     }
     UpdateFilePath.Set(ReadText(key, kUpdateFileValue, kUpdateFileBytes).value_or(QString()));
     const std::optional<QString> folder = ReadText(key, kUpdateFolderValue, kFolderBytes);
-    m_szFolders[kUpdateFolder] = folder && !IsNotFolder(*folder) ? *folder : DocumentsFolder();
+    m_bFolderRead[kUpdateFolder] = folder && !IsNotFolder(*folder);
+    m_szFolders[kUpdateFolder] = m_bFolderRead[kUpdateFolder] ? *folder : DocumentsFolder();
     LanguageName.Set(ReadText(key, kLanguageValue, kShortTextBytes).value_or(QString()));
     return 1;
 }
@@ -37,9 +41,10 @@ int CTOLMARView::LoadDspMcuSettings() {
 int CTOLMARView::SaveDspMcuSettings() {
     CRegKey key(KeyPath(kDspMcu));
     if (!key.Exists()) return 1;
-    key.SetString(kUpdateFileValue, UpdateFilePath.Get());
-    key.SetString(kUpdateFolderValue, m_szFolders[kUpdateFolder]);
-    key.SetString(kLanguageValue, LanguageName.Get());
+    bool stored = key.SetString(kUpdateFileValue, UpdateFilePath.Get());
+    stored = key.SetString(kUpdateFolderValue, m_szFolders[kUpdateFolder]) && stored;
+    stored = key.SetString(kLanguageValue, LanguageName.Get()) && stored;
+    SettingsStored(stored);
     return 1;
 }
 
@@ -60,7 +65,7 @@ int CTOLMARView::IsNotFolder(const QString& path) {
 int CTOLMARView::LoadLineSetting() {
     CRegKey key(KeyPath(kLineSet));
     if (!key.Exists()) {
-        key.SetString(kLineSetValue, QString::number(g_nLineSetting));
+        SettingsStored(key.SetString(kLineSetValue, QString::number(g_nLineSetting)));
         return 1;
     }
     bool ok = false;
@@ -71,7 +76,7 @@ int CTOLMARView::LoadLineSetting() {
 
 int CTOLMARView::SaveLineSetting() {
     CRegKey key(KeyPath(kLineSet));
-    if (key.Exists()) key.SetString(kLineSetValue, QString::number(g_nLineSetting));
+    if (key.Exists()) SettingsStored(key.SetString(kLineSetValue, QString::number(g_nLineSetting)));
     return 1;
 }
 
@@ -86,18 +91,20 @@ void CTOLMARView::SetLineSetting(int setting) {
 int CTOLMARView::RefreshPcFilePathKey(int kind) {
     CRegKey key(KeyPath(kPcFile));
     if (!key.Exists()) {
-        key.Create();
+        // A settings file cut short may lack the key: what was read from it stays.
+        bool stored = key.Create();
         for (int slot = 0; slot < kFolderCount; ++slot) {
-            m_szFolders[slot] = DocumentsFolder();
-            key.SetString(kFolderValues[slot], m_szFolders[slot]);
+            if (!m_bFolderRead[slot]) m_szFolders[slot] = DocumentsFolder();
+            stored = key.SetString(kFolderValues[slot], m_szFolders[slot]) && stored;
         }
+        SettingsStored(stored);
         return 1;
     }
     if (kind < 1 || kind > kFolderCount) return 1;
     QString& folder = m_szFolders[kind - 1];
     if (!key.SetString(kFolderValues[kind - 1], folder)) {
         folder = DocumentsFolder();
-        key.SetString(kFolderValues[kind - 1], folder);
+        SettingsStored(key.SetString(kFolderValues[kind - 1], folder));
     }
     return 1;
 }
@@ -112,13 +119,23 @@ int CTOLMARView::LoadPcFilePath(int kind) {
     if (kind < 1 || kind > kFolderCount) return 1;
     QString& folder = m_szFolders[kind - 1];
     const std::optional<QString> stored = ReadText(key, kFolderValues[kind - 1], kFolderBytes);
-    if (stored && !IsNotFolder(*stored)) {
+    m_bFolderRead[kind - 1] = stored && !IsNotFolder(*stored);
+    if (m_bFolderRead[kind - 1]) {
         folder = *stored;
         return 1;
     }
     folder = DocumentsFolder();
-    key.SetString(kFolderValues[kind - 1], folder);
+    SettingsStored(key.SetString(kFolderValues[kind - 1], folder));
     return 1;
+}
+
+void CTOLMARView::SettingsStored(bool stored) {
+    if (stored || m_bSettingsFailureSaid) return;
+    m_bSettingsFailureSaid = true;
+    const bool chinese = g_nLanguage == 1;
+    AfxMessageBox(TextSettingsNotStored.Text(chinese ? 1 : 0)
+                      .arg(QDir::toNativeSeparators(Registry::StorageFile())),
+                  MB_OK, chinese ? -2 : -3);
 }
 
 std::unique_ptr<CFileDialogST> CTOLMARView::RunFileDialog(bool open, FolderSlot slot,

@@ -1,9 +1,16 @@
 #include "Registry.h"
 
-#include <QSettings>
+#include "RegistryText.h"
+#include "ReplacingFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QStandardPaths>
-#include <memory>
+#include <functional>
 #include <mutex>
+#include <vector>
 
 namespace {
 std::mutex g_storageLock;
@@ -13,7 +20,7 @@ QString g_storageFile; // guarded by g_storageLock; empty = the default file
 // followed by two hex digits, so no value can be named like this.
 const QString kKeyMarker = QStringLiteral("%key");
 
-// QSettings separates groups with '/' and '\': key and value names escape them (and the escape
+// The file separates keys with '/' and '\': key and value names escape them (and the escape
 // itself).
 QString EncodeName(const QString& name) {
     QString out;
@@ -47,35 +54,138 @@ QString DecodeName(const QString& encoded) {
 // whole, and so stays consistent however the threads interleave.
 std::mutex g_accessLock;
 
-// The values of the open batches (Registry::Batch), written when the last one closes. Guarded by
-// g_accessLock.
+using RegistryText::Values;
+// A change to the values, kept so that it can be made again to the newest values of the file.
+using ValuesChange = std::function<void(Values&)>;
+
+// The values of the open batches (Registry::Batch) and their changes, written when the last one
+// closes. Guarded by g_accessLock.
 struct OpenBatches {
     int depth = 0;
-    std::unique_ptr<QSettings> settings;
+    bool readable = true;
+    Values values;
+    std::vector<ValuesChange> changes;
 };
 OpenBatches g_batches;
 
-std::unique_ptr<QSettings> OpenStorageFile() {
-    return std::make_unique<QSettings>(Registry::StorageFile(), QSettings::IniFormat);
+// The values of the storage file, read afresh: none for a missing file, nothing when it cannot be
+// read.
+std::optional<Values> ReadStorageFile(const QString& path) {
+    QFile file(path);
+    if (!file.exists()) return Values();
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) return std::nullopt;
+    return RegistryText::Parse(bytes);
+}
+
+// Makes the changes to the newest values of the storage file and writes it, whole or not at all.
+// Other copies of the program write the same file: the toolkit's lock file of the settings keeps
+// their writes apart.
+bool StoreChanges(const std::vector<ValuesChange>& changes) {
+    const QString path = Registry::StorageFile();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QLockFile lock(path + QStringLiteral(".lock"));
+    if (!lock.lock()) return false;
+    std::optional<Values> values = ReadStorageFile(path);
+    if (!values) return false;
+    for (const ValuesChange& change : changes)
+        change(*values);
+    return CReplacingFile::WriteWhole(path, RegistryText::Print(*values));
+}
+
+// The keys below a group: "group/", or every key for the empty group.
+QString GroupPrefix(const QString& group) {
+    return group.isEmpty() ? QString() : group + u'/';
 }
 
 // One operation on one key: the storage file read afresh, or the open batch's values.
 struct Storage {
     std::lock_guard<std::mutex> lock{g_accessLock};
-    std::unique_ptr<QSettings> own{g_batches.settings ? nullptr : OpenStorageFile()};
-    QSettings& settings{own ? *own : *g_batches.settings};
-    explicit Storage(const QString& group) { settings.beginGroup(group); }
-    ~Storage() { settings.endGroup(); }
+    std::optional<Values> own;
+    bool readable = true;
+    Values* values = nullptr;
+    QString prefix; // the key's values are "<prefix><name>"
+
+    explicit Storage(const QString& group) : prefix(GroupPrefix(group)) {
+        if (g_batches.depth > 0) {
+            values = &g_batches.values;
+            readable = g_batches.readable;
+            return;
+        }
+        own = ReadStorageFile(Registry::StorageFile());
+        readable = own.has_value();
+        if (!own) own.emplace();
+        values = &*own;
+    }
     Storage(const Storage&) = delete;
     Storage& operator=(const Storage&) = delete;
-    bool Commit() {
-        if (own) settings.sync(); // a batch writes when it closes
-        return settings.status() == QSettings::NoError;
+
+    // Makes the change and stores it: at once, or when the last open batch closes. False when the
+    // storage could not be read or, outside a batch, written.
+    bool Change(const ValuesChange& change) {
+        change(*values);
+        if (g_batches.depth > 0) {
+            g_batches.changes.push_back(change);
+            return readable;
+        }
+        return readable && StoreChanges({change});
+    }
+
+    std::optional<QVariant> Value(const QString& name) const {
+        const auto it = values->constFind(prefix + name);
+        return it == values->cend() ? std::nullopt : std::optional<QVariant>(it.value());
+    }
+    // The names of the values directly in the key, or of its subkeys.
+    QStringList Children(bool groups) const {
+        QStringList names;
+        for (auto it = values->lowerBound(prefix);
+             it != values->cend() && it.key().startsWith(prefix); ++it) {
+            const QString rest = it.key().sliced(prefix.size());
+            const qsizetype slash = rest.indexOf(u'/');
+            if (groups != (slash >= 0)) continue;
+            const QString name = groups ? rest.left(slash) : rest;
+            if (names.isEmpty() || names.back() != name) names.append(name);
+        }
+        return names;
     }
     bool Exists() const {
-        return !settings.childKeys().isEmpty() || !settings.childGroups().isEmpty();
+        const auto it = values->lowerBound(prefix);
+        return it != values->cend() && it.key().startsWith(prefix);
     }
 };
+
+// The changes, made to the values below `prefix`.
+ValuesChange SetChange(const QString& key, const QString& value) {
+    return [key, value](Values& values) { values.insert(key, value); };
+}
+
+ValuesChange RemoveGroupChange(const QString& prefix) {
+    return [prefix](Values& values) {
+        auto it = values.lowerBound(prefix);
+        while (it != values.end() && it.key().startsWith(prefix))
+            it = values.erase(it);
+    };
+}
+
+// Removes a value; the key itself stays, with its marker when nothing else is left in it.
+ValuesChange RemoveValueChange(const QString& prefix, const QString& name) {
+    return [prefix, name](Values& values) {
+        values.remove(prefix + name);
+        const auto it = values.lowerBound(prefix);
+        if (it == values.end() || !it.key().startsWith(prefix))
+            values.insert(prefix + kKeyMarker, QString());
+    };
+}
+
+// Marks a key that exists without values, unless it holds something already.
+ValuesChange CreateChange(const QString& prefix) {
+    return [prefix](Values& values) {
+        const auto it = values.lowerBound(prefix);
+        if (it == values.end() || !it.key().startsWith(prefix))
+            values.insert(prefix + kKeyMarker, QString());
+    };
+}
 } // namespace
 
 void Registry::SetStorageFile(const QString& path) {
@@ -85,14 +195,25 @@ void Registry::SetStorageFile(const QString& path) {
 
 Registry::Batch::Batch() {
     std::lock_guard lock(g_accessLock);
-    if (g_batches.depth++ == 0) g_batches.settings = OpenStorageFile();
+    if (g_batches.depth++ > 0) return;
+    std::optional<Values> values = ReadStorageFile(StorageFile());
+    g_batches.readable = values.has_value();
+    g_batches.values = values.value_or(Values());
 }
 
 Registry::Batch::~Batch() {
+    Close();
+}
+
+bool Registry::Batch::Close() {
+    if (m_bClosed) return m_bStored;
+    m_bClosed = true;
     std::lock_guard lock(g_accessLock);
-    if (--g_batches.depth > 0) return;
-    g_batches.settings->sync();
-    g_batches.settings.reset();
+    if (--g_batches.depth > 0) return m_bStored = g_batches.readable;
+    const OpenBatches closed = std::exchange(g_batches, OpenBatches());
+    // Under the lock: no operation reads the file before the batch's changes are in it.
+    m_bStored = closed.changes.empty() || (closed.readable && StoreChanges(closed.changes));
+    return m_bStored;
 }
 
 QString Registry::StorageFile() {
@@ -116,46 +237,39 @@ bool CRegKey::Exists() const {
 bool CRegKey::Create() {
     if (m_group.isEmpty()) return false;
     Storage s(m_group);
-    if (s.Exists()) return true;
-    s.settings.setValue(kKeyMarker, QString());
-    return s.Commit();
+    return s.Exists() || s.Change(CreateChange(s.prefix));
 }
 
 bool CRegKey::Delete() {
     if (m_group.isEmpty()) return false; // never the whole registry
     Storage s(m_group);
-    s.settings.remove(QString()); // the whole group
-    return s.Commit() && !s.Exists();
+    return s.Change(RemoveGroupChange(s.prefix)) && !s.Exists();
 }
 
 std::optional<QString> CRegKey::QueryString(const QString& name) const {
     if (m_group.isEmpty() || name.isEmpty()) return std::nullopt;
-    const QVariant value = Storage(m_group).settings.value(EncodeName(name));
-    if (!value.isValid()) return std::nullopt;
-    return value.toString();
+    const std::optional<QVariant> value = Storage(m_group).Value(EncodeName(name));
+    if (!value || !value->isValid()) return std::nullopt;
+    return value->toString();
 }
 
 bool CRegKey::SetString(const QString& name, const QString& value) {
     if (m_group.isEmpty() || name.isEmpty()) return false;
     Storage s(m_group);
-    s.settings.setValue(EncodeName(name), value);
-    return s.Commit();
+    return s.Change(SetChange(s.prefix + EncodeName(name), value));
 }
 
 bool CRegKey::DeleteValue(const QString& name) {
     if (m_group.isEmpty() || name.isEmpty()) return false;
     Storage s(m_group);
     const QString key = EncodeName(name);
-    if (!s.settings.contains(key)) return false;
-    s.settings.remove(key);
-    if (!s.Exists()) s.settings.setValue(kKeyMarker, QString()); // the key itself stays
-    return s.Commit();
+    return s.Value(key) && s.Change(RemoveValueChange(s.prefix, key));
 }
 
 QStringList CRegKey::ValueNames() const {
     QStringList names;
     if (m_group.isEmpty()) return names;
-    for (const QString& key : Storage(m_group).settings.childKeys())
+    for (const QString& key : Storage(m_group).Children(false))
         if (key != kKeyMarker) names.append(DecodeName(key));
     return names;
 }
@@ -163,7 +277,7 @@ QStringList CRegKey::ValueNames() const {
 QStringList CRegKey::SubKeyNames() const {
     QStringList names;
     if (m_group.isEmpty()) return names;
-    for (const QString& group : Storage(m_group).settings.childGroups())
+    for (const QString& group : Storage(m_group).Children(true))
         names.append(DecodeName(group));
     return names;
 }

@@ -5,10 +5,10 @@
 #include <optional>
 
 // The current user's registry: keys under HKEY_CURRENT_USER with named values, kept in one INI file
-// through QSettings. A key is named by its path with backslashes, as on Windows
-// ("Software\ORVEKT9Z_QGIM-AV1.00_GB2312.exe\USB"). Value names may hold any character, slashes
-// included (device paths are value names); key and value names are compared exactly. Any thread may
-// use the registry.
+// (RegistryText) that is written whole or not at all (CReplacingFile). A key is named by its path
+// with backslashes, as on Windows ("Software\ORVEKT9Z_QGIM-AV1.00_GB2312.exe\USB"). Value names may
+// hold any character, slashes included (device paths are value names); key and value names are
+// compared exactly. Any thread may use the registry.
 namespace Registry {
 // The INI file that holds the registry: <user config folder>/dspcfg/registry.ini unless set (tests
 // point it at a temporary folder).
@@ -18,13 +18,23 @@ QString StorageFile();
 // While a batch is open, the registry's values (of every thread) are read and written in memory,
 // and the storage file is written once, when the last open batch closes: a run of writes, such as
 // the defaults of a fresh configuration at start, costs one file write instead of one per value.
-// A write inside a batch reports success unless the storage could not be read.
+// A write inside a batch reports success unless the storage could not be read; whether the
+// batch's writes were stored is the result of its Close.
 class Batch {
 public:
     Batch();
-    ~Batch();
+    ~Batch(); // closes the batch when Close was not called
     Batch(const Batch&) = delete;
     Batch& operator=(const Batch&) = delete;
+
+    // Ends the batch; the last open batch writes the storage file. False when the storage could not
+    // be read or the file could not be written (an inner batch answers for the reading only). A
+    // second call gives the first one's result.
+    bool Close();
+
+private:
+    bool m_bClosed = false;
+    bool m_bStored = true;
 };
 } // namespace Registry
 
@@ -53,7 +63,7 @@ public:
 
 private:
     QString m_path;  // as given
-    QString m_group; // the QSettings group of the key
+    QString m_group; // the key's values are "<group>/<encoded name>" in the file
 };
 
 // Profile settings in the framework's style: <base>\<section> keys holding <entry> values, for

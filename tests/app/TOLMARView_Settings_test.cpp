@@ -1,10 +1,16 @@
 #include "AppTestSupport.h"
 #include "Language.h"
+#include "ModalSeam.h"
+#include "ReplacingFile.h"
+#include "ScratchDisk.h"
 #include "TOLMARView.h"
+#include "ViewFixture.h"
 
 #include <QDir>
 #include <QFile>
+#include <functional>
 #include <optional>
+#include <vector>
 
 using namespace Settings;
 
@@ -340,4 +346,133 @@ TEST_F(SettingsTest, LoadingAFolderFallsBackToTheDocumentsFolder) {
     EXPECT_EQ(view.LoadPcFilePath(3), 1);
     for (const char* name : {"File_Path", "AllFile_Path", "Map_Path", "Hex"})
         EXPECT_EQ(Value(kPcFile, name), Docs()) << name;
+}
+
+namespace {
+// The settings of a view on a disk of their own, made to fail and healed again.
+class SettingsStoreTest : public ViewTest {
+protected:
+    void SetUp() override {
+        ViewTest::SetUp();
+        if (!m_disk.IsMounted()) GTEST_SKIP() << m_disk.Why().toStdString();
+        Registry::SetStorageFile(m_disk.FilePath("registry.ini"));
+    }
+    void TearDown() override {
+        CReplacingFile::LimitWritesForTest(-1);
+        m_disk.SetReadOnly(false);
+        ViewTest::TearDown();
+    }
+    QByteArray Stored() const {
+        QFile file(Registry::StorageFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+    }
+    struct Failure {
+        const char* what;
+        std::function<bool(ScratchDisk&)> fail;
+        std::function<bool(ScratchDisk&)> heal;
+    };
+    static std::vector<Failure> Failures() {
+        return {
+            {"a short write",
+             [](ScratchDisk&) { return CReplacingFile::LimitWritesForTest(10), true; },
+             [](ScratchDisk&) { return CReplacingFile::LimitWritesForTest(-1), true; }},
+            {"a full disk", [](ScratchDisk& disk) { return disk.FillLeaving(0); },
+             [](ScratchDisk& disk) { return QFile::remove(disk.FilePath(".filler0")); }},
+            {"a read-only folder", [](ScratchDisk& disk) { return disk.SetReadOnly(true); },
+             [](ScratchDisk& disk) { return disk.SetReadOnly(false); }},
+        };
+    }
+    // The boxes shown while `run` runs, with their codes.
+    static std::vector<std::pair<QString, int>> Boxes(const std::function<void()>& run) {
+        std::vector<std::pair<QString, int>> boxes;
+        ScopedModalAnswerer answer([&boxes](const ModalRequest& request) {
+            if (request.IsMessageBox()) boxes.emplace_back(request.text, request.helpId);
+            return IDOK;
+        });
+        run();
+        return boxes;
+    }
+    static std::pair<QString, int> NotStoredBox(int language) {
+        const QString path = Registry::StorageFile();
+        return language == 1 ? std::pair{QString::fromUtf8("设置无法保存到 ") + path, -2}
+                             : std::pair{"The settings could not be saved to " + path, -3};
+    }
+
+    ScratchDisk m_disk{64 * 1024};
+};
+} // namespace
+
+// A language switch whose setting cannot be stored says so once in the run, with the settings
+// file's place, and leaves the stored file byte for byte; so does a start whose settings cannot be
+// stored.
+TEST_F(SettingsStoreTest, SettingsThatCannotBeStoredAreSaidOnceWithTheirPlace) {
+    for (const Failure& failure : Failures()) {
+        SCOPED_TRACE(failure.what);
+        g_nLanguage.store(0);
+        StartView();
+        const QByteArray before = Stored();
+        ASSERT_TRUE(before.contains("Language=English")) << before.toStdString();
+        ASSERT_TRUE(failure.fail(m_disk));
+        const auto switches = Boxes([this] {
+            for (int i = 0; i < 3; ++i)
+                m_view->OnLinkMessage(WM_COMMAND, CTOLMARView::kCmdLanguage, 0);
+            m_view->SaveLineSetting();
+        });
+        EXPECT_EQ(switches, (std::vector{NotStoredBox(1)}));
+        EXPECT_EQ(Stored(), before);
+        // The next run starts with its settings unstored: said once, at start.
+        m_view.reset();
+        g_nLanguage.store(0);
+        const auto start = Boxes([this] {
+            StartView();
+            m_view->OnLinkMessage(WM_COMMAND, CTOLMARView::kCmdLanguage, 0);
+        });
+        EXPECT_EQ(start, (std::vector{NotStoredBox(0)}));
+        EXPECT_EQ(Stored(), before);
+        ASSERT_TRUE(failure.heal(m_disk));
+        EXPECT_TRUE(Boxes([this] {
+                        m_view->OnLinkMessage(WM_COMMAND, CTOLMARView::kCmdLanguage, 0);
+                    }).empty());
+        EXPECT_TRUE(Stored().contains("Language=English"));
+        m_view.reset();
+    }
+}
+
+// A settings file cut short keeps what it still holds: the folders read from it stay at the next
+// language switch (and in the file), only those it lost become the documents folder.
+TEST_F(SettingsTest, ATruncatedSettingsFileKeepsTheFoldersItStillHolds) {
+    const QString update = MakeFolder("firmware");
+    const QString presets = MakeFolder("presets");
+    {
+        CTOLMARView first;
+        RunFirstUpdateSettings(first);
+        first.SetFolder(CTOLMARView::kUpdateFolder, update);
+        first.SaveDspMcuSettings();
+        first.SetFolder(CTOLMARView::kPresetFolder, presets);
+        first.RefreshPcFilePathKey(1);
+    }
+    QFile file(Registry::StorageFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray whole = file.readAll();
+    file.close();
+    // Cut before "PC_File", within its values and within its last value.
+    const qsizetype pcFile = whole.indexOf("PC_File");
+    ASSERT_GT(pcFile, 0) << whole.toStdString();
+    for (const qsizetype cut : {pcFile, whole.indexOf("File_Path", pcFile) + 4, whole.size() - 3}) {
+        SCOPED_TRACE(cut);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(whole.left(cut));
+        file.close();
+        ResetGlobals();
+        CTOLMARView view;
+        RunFirstUpdateSettings(view);
+        view.SaveDspMcuSettings(); // the next language switch
+        view.LoadPcFilePath(1);    // the next file dialog
+        EXPECT_EQ(view.Folder(CTOLMARView::kUpdateFolder), update);
+        EXPECT_EQ(Value(kDspMcu, "Path"), update);
+        // A lost "PC_File" is made again with the folders the view holds.
+        if (cut == pcFile) {
+            EXPECT_EQ(Value(kPcFile, "Hex"), update);
+        }
+    }
 }

@@ -1,7 +1,10 @@
 #include "Registry.h"
+#include "ReplacingFile.h"
+#include "ScratchDisk.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -144,4 +147,54 @@ TEST_F(RegistryTest, ABatchWritesTheFileOnceWhenTheLastBatchCloses) {
     // Without a batch every write reaches the file at once again.
     ASSERT_TRUE(dsp.SetString("Language", "Chinese"));
     EXPECT_TRUE(stored().contains("Language=Chinese"));
+}
+
+// A registry that cannot be stored (a write stopped short, a full disk, a read-only disk) says so,
+// outside a batch at the write and inside one at its close, and keeps its file byte for byte.
+TEST_F(RegistryTest, StoresThatFailSaySoAndKeepTheFile) {
+    ScratchDisk disk(64 * 1024);
+    if (!disk.IsMounted()) GTEST_SKIP() << disk.Why().toStdString();
+    const QString path = disk.FilePath("registry.ini");
+    Registry::SetStorageFile(path);
+    CRegKey dsp(kApp + "\\DspMcu");
+    ASSERT_TRUE(dsp.SetString("Language", "Chinese"));
+    ASSERT_TRUE(dsp.SetString("Path", QString(3000, 'p')));
+    const auto stored = [&path] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+    };
+    const QByteArray before = stored();
+    const struct {
+        const char* what;
+        std::function<bool()> fail;
+        std::function<bool()> heal;
+    } cases[] = {
+        {"a short write", [] { return CReplacingFile::LimitWritesForTest(100), true; },
+         [] { return CReplacingFile::LimitWritesForTest(-1), true; }},
+        {"a full disk", [&disk] { return disk.FillLeaving(4096); },
+         [&disk] { return QFile::remove(disk.FilePath(".filler0")); }},
+        {"a read-only disk", [&disk] { return disk.SetReadOnly(true); },
+         [&disk] { return disk.SetReadOnly(false); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.fail());
+        EXPECT_FALSE(dsp.SetString("Language", "English"));
+        {
+            Registry::Batch batch;
+            EXPECT_TRUE(dsp.SetString("Language", "English")); // in memory
+            EXPECT_FALSE(batch.Close());
+            EXPECT_FALSE(batch.Close());
+        }
+        {
+            const Registry::Batch unchanged; // nothing to store: nothing fails
+        }
+        EXPECT_EQ(stored(), before);
+        EXPECT_EQ(dsp.QueryString("Language"), "Chinese");
+        ASSERT_TRUE(c.heal());
+    }
+    Registry::Batch batch;
+    EXPECT_TRUE(dsp.SetString("Language", "English"));
+    EXPECT_TRUE(batch.Close());
+    EXPECT_EQ(dsp.QueryString("Language"), "English");
 }
