@@ -8,7 +8,9 @@
 #include "ModelLock.h"
 #include "NamedPipe.h"
 #include "ParamImage.h"
+#include "PopupMenu.h"
 #include "ResourceRegistry.h"
+#include "ScratchDisk.h"
 #include "SpeakerType.h"
 #include "ViewFixture.h"
 #include "ViewGlobals.h"
@@ -18,8 +20,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QTest>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 using namespace Settings;
@@ -394,5 +398,58 @@ TEST_F(PresetFilesTest, ADefaultDataFileThatCannotBeReadIsSaidAndKept) {
         EXPECT_EQ(answers.boxes, (std::vector<std::pair<QString, int>>{{text, code}}));
         EXPECT_EQ(PresetFilesBytes(path), QByteArray(100, 'x'));
         EXPECT_EQ(OutputGain(), 466);
+    }
+}
+
+// File -> Save As over a good file on a full disk (from the presets menu, as a user saves), the
+// whole-machine file at the end of its read-back and the map file: each says its save error and
+// leaves the old file byte for byte, whether nothing or a part of the new file would fit.
+TEST_F(PresetFilesTest, ASaveOnAFullDiskSaysSoAndKeepsTheOldFile) {
+    ScratchDisk disk(256 * 1024);
+    if (!disk.IsMounted()) GTEST_SKIP() << disk.Why().toStdString();
+    g_nLanguage.store(0);
+    View().SwitchLanguage(0);
+    const auto saveAs = [this] {
+        ScopedPopupMenuAnswerer menu([](QMenu&, const QPoint&) -> UINT { return 725; });
+        QTest::mouseClick(GetDlgItem(m_view.get(), 8801), Qt::LeftButton, {}, QPoint(5, 5));
+        QCoreApplication::processEvents();
+    };
+    const auto saveWhole = [this] {
+        if (View().ChooseWholeMachineFile()) View().SaveWholeMachineFile();
+    };
+    const auto saveMap = [this] { View().SaveOutputMapFile(); };
+    const struct {
+        const char* name;
+        std::function<void()> save;
+        const char* error;
+        bool halfFits; // room for half of the new file, or for nothing
+    } cases[] = {
+        {"old.kvns", saveAs, "Save presets file error!", false},
+        {"old.kvns", saveAs, "Save presets file error!", true},
+        {"old.kvna", saveWhole, "Save all presets file error!", false},
+        {"old.kvna", saveWhole, "Save all presets file error!", true},
+        {"old.jssh", saveMap, "Save output map error!", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.halfFits ? " with room for half" : " with no room"));
+        const QString path = disk.FilePath(c.name);
+        disk.RemoveFillers();
+        QFile::remove(path);
+        SetOutputGain(300);
+        {
+            PresetFileAnswers good({path});
+            c.save();
+            ASSERT_TRUE(good.boxes.empty());
+        }
+        const QByteArray old = PresetFilesBytes(path);
+        ASSERT_FALSE(old.isEmpty());
+        ASSERT_TRUE(disk.FillLeaving(c.halfFits ? old.size() / 2 : 0));
+        SetOutputGain(477);
+        PresetFileAnswers full({path});
+        c.save();
+        EXPECT_EQ(full.boxes, (std::vector<std::pair<QString, int>>{{c.error, -3}}));
+        EXPECT_EQ(PresetFilesBytes(path), old);
+        EXPECT_EQ(QDir(disk.Path()).entryList({QString(c.name) + '*'}, QDir::Files | QDir::Hidden),
+                  QStringList{c.name});
     }
 }

@@ -55,6 +55,11 @@ public:
                 return false;
         return true;
     }
+    // Frees what FillLeaving took.
+    void RemoveFillers() {
+        while (m_nFillers > 0)
+            QFile::remove(FilePath(QStringLiteral(".filler%1").arg(--m_nFillers)));
+    }
     // Makes the whole disk read-only (or writable again).
     bool SetReadOnly(bool readOnly) {
         return ::mount(nullptr, Native(), nullptr,
