@@ -15,6 +15,7 @@
 #include "Music_InData.h"
 #include "ParamImage.h"
 #include "PrintTestKit.h"
+#include "ScratchDisk.h"
 #include "WidgetApplication.h"
 #include "XlsxRead.h"
 
@@ -349,6 +350,54 @@ TEST_F(DataViewTest, AFailedPrintOrExportSaysSoInABox) {
     QFile file(blocker);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "kept");
+}
+
+// Print to a file and Export over good files on a full disk: the failure box, and the old files
+// byte for byte (the printer and the workbook writer may not see their writes fail).
+TEST_F(DataViewTest, APrintOrExportOnAFullDiskKeepsTheOldFile) {
+    ScratchDisk disk(256 * 1024);
+    if (!disk.IsMounted()) GTEST_SKIP() << disk.Why().toStdString();
+    const struct {
+        int button;
+        const char* name;
+        const char* error;
+    } actions[] = {
+        {CDataViewDlg::IDC_PRINT, "table.pdf", "Print error!"},
+        {CDataViewDlg::IDC_EXPORT, "RUNEK.xlsx", "Export Excel file error!"},
+    };
+    auto dlg = Make();
+    for (const auto& action : actions) {
+        for (const bool halfFits : {false, true}) {
+            SCOPED_TRACE(std::string(action.name) + (halfFits ? " half fits" : " no room"));
+            const QString path = disk.FilePath(action.name);
+            disk.RemoveFillers();
+            QFile::remove(path);
+            const ModalAnswerer print = PdfAnswerer(path);
+            const ModalAnswerer save = SaveAs(path);
+            std::vector<QString> boxes;
+            ScopedModalAnswerer answer([&](const ModalRequest& request) {
+                if (request.IsMessageBox()) {
+                    boxes.push_back(request.text);
+                    return IDOK;
+                }
+                return action.button == CDataViewDlg::IDC_PRINT ? print(request) : save(request);
+            });
+            QTest::mouseClick(dlg->GetDlgItem(action.button), Qt::LeftButton);
+            ASSERT_TRUE(boxes.empty());
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const QByteArray old = file.readAll();
+            file.close();
+            ASSERT_TRUE(disk.FillLeaving(halfFits ? old.size() / 2 : 0));
+            QTest::mouseClick(dlg->GetDlgItem(action.button), Qt::LeftButton);
+            EXPECT_EQ(boxes, std::vector<QString>{action.error});
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), old);
+            file.close();
+            EXPECT_EQ(QDir(disk.Path()).entryList({QString(action.name) + '*'}, QDir::Files),
+                      QStringList{action.name});
+        }
+    }
 }
 
 TEST_F(DataViewTest, ACancelledExportWritesNothing) {
