@@ -285,8 +285,10 @@ void CTOLMARView::OnOutputMapReset() {
         }
         if (choice == 1 && i == current) m_outputPage.LoadCurrentChannel();
     }
-    // Output by output, a release can free a position that an earlier output has just taken.
+    // Output by output, a release can free a position that an earlier output has just taken, and
+    // the hide of an output's old position can hide the icon an earlier output has just shown.
     RebuildSpeakerTypeStates();
+    m_outputPage.RefreshSpeakerIcons();
     if (choice == 2) {
         for (int i = 0; i < kOutputs; ++i)
             m_mixer.SetDefaultMix(i, ChannelType(i));

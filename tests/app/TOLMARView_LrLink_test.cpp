@@ -121,6 +121,22 @@ protected:
         Out(i).SetSpeakerTypeKeepFreqs(type);
     }
     void Command(UINT id) { view->OnMessage(WM_COMMAND, id, 0); }
+    // The car picture shows the icon of every position an output holds, standing for that output
+    // and lit for the current one, and no other icon.
+    void ExpectIconsOfTheHeldPositions() {
+        COutputDlg& page = view->OutputPage();
+        for (int p = 1; p <= 24; ++p) {
+            SCOPED_TRACE(testing::Message() << "position " << p);
+            int holder = -1;
+            for (int i = 0; i < 12; ++i)
+                if (ChannelType(i) == p) holder = i;
+            const CBtnPng& icon = page.SpeakerIcon(p);
+            EXPECT_EQ(!icon.isHidden(), holder >= 0);
+            if (holder < 0) continue;
+            EXPECT_EQ(icon.GetTag(), holder);
+            EXPECT_EQ(icon.GetCheck(), holder == CurrentOutput.load() ? 1 : 0);
+        }
+    }
     int LinkCheck() { return view->LrLinkButton().GetCheck(); }
     bool SpeakerButtonsEnabled(bool enabled) {
         for (int i = 0; i < 12; ++i)
@@ -259,6 +275,7 @@ TEST_F(LrLinkTest, MapResetEmptiesOrRestoresAndEndsTheLink) {
             EXPECT_EQ(Out(i).GetSpeakerType(), type) << i;
             EXPECT_EQ(OutputLinkTable.group[i].load(), i);
         }
+        ExpectIconsOfTheHeldPositions();
         EXPECT_EQ(g_nLinkMode.load(), 0);
         EXPECT_EQ(g_bLRLink.load(), 0);
         EXPECT_EQ(g_byCurImage[kLrLinkImageByte], 0);
@@ -284,7 +301,8 @@ TEST_F(LrLinkTest, MapResetEmptiesOrRestoresAndEndsTheLink) {
 
 // The two subwoofers swapped through the strips' menus, then "Default": output by output, output
 // 1 gives up the left subwoofer that output 0 has just taken back. Afterwards no position an
-// output holds is offered as free, and every output's allocation follows its final type.
+// output holds is offered as free, every output's allocation follows its final type, and the car
+// picture shows the icon of each held position, output 0's left subwoofer among them.
 TEST_F(LrLinkTest, TheDefaultMapOffersNoHeldPositionAsFree) {
     constexpr UINT kMenuNone = 4100, kLeftSub = 4122, kRightSub = 4123;
     ASSERT_EQ(OpenSpeakerMenu(0, kMenuNone).size(), size_t(kSpeakerTypeCount));
@@ -300,6 +318,7 @@ TEST_F(LrLinkTest, TheDefaultMapOffersNoHeldPositionAsFree) {
     Command(4702);
     ASSERT_EQ(ChannelType(0), 22);
     ASSERT_EQ(ChannelType(1), 23);
+    ExpectIconsOfTheHeldPositions();
     const auto entries = OpenSpeakerMenu(10);
     for (int i = 0; i < 12; ++i) {
         const int type = ChannelType(i);
