@@ -102,8 +102,11 @@ void COutputDlg::OnSpeakerIcon(int k) {
     if (k < 0 || k >= kPositions) return;
     CBtnPng& icon = m_btnSpeaker[size_t(k)];
     const int n = icon.GetTag();
-    // An icon that was never shown stands for no output.
+    // An icon that was never shown stands for no output; an output whose strip cannot be
+    // selected (output 2 under the play settings) cannot be selected through its icon either.
     if (!IsOutputIndex(n)) return;
+    if (const COutputStrip* strip = m_pView ? m_pView->OutputStrip(n) : nullptr)
+        if (!strip->IsSelectable()) return;
     if (icon.GetCheck() != 0 && n == CurrentOutput.load()) return;
     for (int i = 0; i < kSpeakerOutputs; ++i) {
         MarkStrip(i, 0);

@@ -13,6 +13,8 @@ public:
     virtual void SetLinkFields(int value) = 0;
     // Bit i set: output i is linked with the strip's output.
     virtual int LinkMask() const = 0;
+    // False while the strip's output cannot be made current (its channel button is disabled).
+    virtual bool IsSelectable() const { return true; }
     virtual void UpdateSpeakerCaption() = 0;
     // Input k (1..16) routed (1) or not (0).
     virtual void SetInputRouted(int k, int flag) = 0;

@@ -69,6 +69,7 @@ public:
     void SetSelectButtonBitmaps(UINT normal, UINT over, UINT down);
     void SetSelectCheck(int flag) override;
     int GetSelectCheck() const override { return m_btnChannel.GetCheck(); }
+    bool IsSelectable() const override { return m_btnChannel.isEnabledTo(this); }
     void SetSpeakerButtonSelected(int flag) override;
     bool IsSpeakerButtonSelected() const { return m_bSpeakerSelected; }
     // The speaker-position button reads the output's position in the program's language.

@@ -373,6 +373,31 @@ TEST_F(LrLinkTest, PlaySettingsByteLocksOutputOne) {
     EXPECT_EQ(view->PlaySettingsButton().GetCheck(), 0);
 }
 
+// Under Play Set output 2 cannot be selected: a click on its car icon (the right subwoofer) leaves
+// output 1 current and the icon as it was; without Play Set the same click selects output 2.
+TEST_F(LrLinkTest, UnderPlaySettingsTheCarIconDoesNotSelectOutputTwo) {
+    COutputDlg& page = view->OutputPage();
+    ASSERT_EQ(ChannelType(1), 23);
+    CBtnPng& icon = page.SpeakerIcon(23);
+    ASSERT_FALSE(icon.isHidden());
+    ASSERT_EQ(icon.GetTag(), 1);
+    for (const bool playSet : {true, false}) {
+        SCOPED_TRACE(playSet ? "Play Set" : "Play Set off again");
+        QTest::mouseClick(&view->PlaySettingsButton(), Qt::LeftButton, {}, QPoint(4, 4));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(view->Strip(1).ChannelButton().isEnabled(), !playSet);
+        QTest::mouseClick(&icon, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        const int current = playSet ? 0 : 1;
+        EXPECT_EQ(CurrentOutput.load(), current);
+        EXPECT_FALSE(icon.isHidden());
+        EXPECT_EQ(icon.GetCheck(), current == 1 ? 1 : 0);
+        EXPECT_EQ(page.SpeakerIcon(ChannelType(0)).GetCheck(), current == 0 ? 1 : 0);
+        EXPECT_EQ(view->Strip(0).GetSelectCheck(), current == 0 ? 1 : 0);
+        EXPECT_EQ(view->Strip(1).GetSelectCheck(), current == 1 ? 1 : 0);
+    }
+}
+
 // Play Set pressed on the view disables output 2's channel button; its face still reads "CH2",
 // greyed, rather than turning into an empty field above the strip.
 TEST_F(LrLinkTest, PlaySettingsKeepOutputTwosChannelCaption) {
