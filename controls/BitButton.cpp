@@ -140,10 +140,14 @@ int CBitButton::CurrentPointerState() const {
     return m_pressed ? kDown : kOver;
 }
 
+bool CBitButton::ShowsGreyedFace() const {
+    return !isEnabled() && m_disabledFaces[m_check != 0 ? 1 : 0] == 0;
+}
+
 UINT CBitButton::CurrentFaceId() const {
-    if (!isEnabled()) return m_disabledFaces[m_check != 0 ? 1 : 0];
     const StateLook& look = Look();
-    const int state = CurrentPointerState();
+    if (!isEnabled() && !ShowsGreyedFace()) return m_disabledFaces[m_check != 0 ? 1 : 0];
+    const int state = isEnabled() ? CurrentPointerState() : kNormal;
     if (state == kNormal && m_altNormal) return look.altNormal;
     return look.faces[state];
 }
@@ -152,7 +156,7 @@ UINT CBitButton::CurrentFaceId() const {
 // draws what was chosen.
 void CBitButton::RefreshFace() {
     if (m_kind == kKindSkin) {
-        const QSize faceSize = m_face.Choose(CurrentFaceId());
+        const QSize faceSize = m_face.Choose(CurrentFaceId(), ShowsGreyedFace());
         if (faceSize.isValid() && size() != faceSize) resize(faceSize);
     }
     update();

@@ -13,11 +13,11 @@ class QFont;
 
 // The skin button of most windows: push and on/off buttons painted from bitmap faces, one per
 // check state (unchecked, checked) and pointer state (normal, over, down), and one per check state
-// when disabled, with the window text drawn over the face in the state's font and colour. A click
-// never changes the check state: it reaches the parent as WM_COMMAND (id, BN_CLICKED) and the
-// parent sets the check. The button takes the size of the face it shows. Button 2830 tells single,
-// double and right clicks apart for its parent (0x4DC), buttons 2819..2824 report a right press
-// (0x4DD) while status word 34 is 1.
+// when disabled (without one, the normal face greyed), with the window text drawn over the face in
+// the state's font and colour. A click never changes the check state: it reaches the parent as
+// WM_COMMAND (id, BN_CLICKED) and the parent sets the check. The button takes the size of the face
+// it shows. Button 2830 tells single, double and right clicks apart for its parent (0x4DC), buttons
+// 2819..2824 report a right press (0x4DD) while status word 34 is 1.
 class CBitButton : public CWnd<QAbstractButton> {
 public:
     // Pointer states, the index of the face, font and colour tables.
@@ -65,8 +65,10 @@ public:
     void SetTag(int tag) { m_tag = tag; }
     int GetTag() const { return m_tag; }
 
-    // The id of the face the current state shows (0: the button face colour).
+    // The id of the face the current state shows (0: the button face colour). Disabled without a
+    // disabled face for its check state, the button shows its normal face of that state, greyed.
     UINT CurrentFaceId() const;
+    bool ShowsGreyedFace() const;
 
     // The disabled caption is centred, ignoring indent and format (a window sets it directly).
     bool m_bCenteredDisabledCaption = false;

@@ -119,16 +119,18 @@ void CComBoxBtn::SetFonts(const QFont& normal, const QFont& hover) {
     m_hoverFont = hover;
 }
 
-// The face follows the state; the button takes the size of the normal face.
+// The face follows the state (disabled without a disabled face, the normal face greyed); the
+// button takes the size of the normal face.
 void CComBoxBtn::RefreshFace() {
     UINT id = m_normalFace;
-    if (!isEnabled())
+    if (!isEnabled() && m_disabledFace != 0)
         id = m_disabledFace;
-    else if (m_hover)
+    else if (isEnabled() && m_hover)
         id = m_hoverFace;
     m_face = LoadBitmapFace(id);
     const QImage normal = id == m_normalFace ? m_face : LoadBitmapFace(m_normalFace);
     if (!normal.isNull() && size() != normal.size()) resize(normal.size());
+    if (!isEnabled() && m_disabledFace == 0) m_face = GreyedFace(m_face);
     update();
 }
 

@@ -84,8 +84,29 @@ QImage LoadBitmapFace(UINT id) {
     return LoadFaceOrPlaceholder(id, u"bitmap");
 }
 
-QSize CSkinFace::Choose(UINT id) {
+QImage GreyedFace(const QImage& face) {
+    if (face.isNull()) return face;
+    QImage grey = face.convertToFormat(QImage::Format_ARGB32);
+    qint64 sum = 0;
+    for (int y = 0; y < grey.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(grey.constScanLine(y));
+        for (int x = 0; x < grey.width(); ++x)
+            sum += qGray(line[x]);
+    }
+    const int mean = int(sum / (qint64(grey.width()) * grey.height()));
+    for (int y = 0; y < grey.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(grey.scanLine(y));
+        for (int x = 0; x < grey.width(); ++x) {
+            const int g = (qGray(line[x]) + mean) / 2;
+            line[x] = qRgba(g, g, g, qAlpha(line[x]));
+        }
+    }
+    return grey;
+}
+
+QSize CSkinFace::Choose(UINT id, bool greyed) {
     m_id = id;
+    m_greyed = greyed;
     m_language = g_nLanguage.load();
     m_image = QImage();
     m_drawn = false;
@@ -95,6 +116,7 @@ QSize CSkinFace::Choose(UINT id) {
 const QImage& CSkinFace::Image() {
     if (!m_drawn) {
         m_image = LoadFaceOrPlaceholder(m_id, u"bitmap", m_language);
+        if (m_greyed) m_image = GreyedFace(m_image);
         m_drawn = true;
     }
     return m_image;

@@ -69,20 +69,25 @@ void DrawFace(QPainter& painter, const QRect& rect, const QImage& face);
 // A face bitmap of the registry, or the placeholder of a missing id; a null image for id 0.
 QImage LoadBitmapFace(UINT id);
 
+// A face as a disabled control shows it where it has no disabled face of its own: grey, with half
+// its contrast, on the same ground.
+QImage GreyedFace(const QImage& face);
+
 // The face bitmap a skin button shows: chosen, in the language of the moment, whenever the button's
 // ids or state change, and drawn when the button is first painted with it, so that a button of a
 // hidden window, and the faces its state passes through while its window is built, cost their size
 // only.
 class CSkinFace {
 public:
-    // Chooses the face of id (0 for none); gives its size, invalid for none.
-    QSize Choose(UINT id);
+    // Chooses the face of id (0 for none), greyed or as it is; gives its size, invalid for none.
+    QSize Choose(UINT id, bool greyed = false);
     // The chosen face as LoadBitmapFace would have given it at the choice.
     const QImage& Image();
 
 private:
     UINT m_id = 0;
     int m_language = 0;
+    bool m_greyed = false;
     bool m_drawn = true;
     QImage m_image;
 };

@@ -570,9 +570,6 @@ constexpr ArtworkRow kManifest[] = {
     {1333, Bitmap, 84, 24, kNoKey, PanelButton, CheckedHover, nullptr, "Play Set"},
     {1334, Bitmap, 84, 24, kNoKey, PanelButton, Normal, nullptr, "Play Set"},
     {1335, Bitmap, 84, 24, kNoKey, PanelButton, Hover, nullptr, "Play Set"},
-    // The output strips' channel button, disabled: only output 2's is ever disabled (by the play
-    // settings), so its face keeps that channel's caption, greyed.
-    {1336, Bitmap, 96, 20, kNoKey, PanelButton, Disabled, nullptr, "CH2"},
     // The gain strip's slider channel, filled up to the thumb.
     {1337, Bitmap, 162, 24, kNoKey, SvgFile, Checked},
     {1338, Bitmap, 205, 24, kNoKey, SvgFile, Pressed},

@@ -15,12 +15,12 @@ namespace {
 constexpr UINT kBackgroundTimer = 5;
 constexpr int kBackgroundTimerMs = 50;
 
-// The speaker-position button: unselected, selected (the red field) and disabled faces.
+// The speaker-position button: unselected, selected (the red field) and disabled faces. The
+// channel button has no disabled face: disabled, it shows its own output's face greyed.
 constexpr UINT kSpeakerNormal = 594;
 constexpr UINT kSpeakerOver = 595;
 constexpr UINT kSpeakerSelected = 596;
 constexpr UINT kSpeakerDisabled = 641;
-constexpr UINT kChannelDisabled = 1336;
 constexpr UINT kLinkFace = 1018;
 constexpr QColor kSpeakerText{220, 220, 220};
 constexpr QColor kSpeakerTextDisabled{210, 210, 210};
@@ -128,7 +128,6 @@ bool COutRoute_Dlg::OnInitDialog() {
     m_btnSpeaker.SetDisabledTextColor(kSpeakerTextDisabled);
     m_btnSpeaker.SetDisabledFont(font);
     m_btnSpeaker.m_bCenteredDisabledCaption = true;
-    m_btnChannel.SetDisabledBitmaps(kChannelDisabled, kChannelDisabled);
     m_groupPicturesZh = kGroupPicturesZh;
     m_groupPicturesEn = kGroupPicturesEn;
     m_nLinkClickMode = 0;

@@ -159,6 +159,60 @@ TEST_F(MainViewTest, PicturesInBothLanguages) {
     }
 }
 
+// While a transfer runs its window disables the view: each strip's channel button then shows its
+// own output's face greyed (strip 5's is not strip 2's), and no skin button of the view shows a
+// blank box of the button-face colour instead of its face.
+TEST_F(MainViewTest, ADisabledViewShowsEachButtonsOwnFaceGreyed) {
+    for (int language : {0, 1}) {
+        SCOPED_TRACE(language ? "zh" : "en");
+        g_nLanguage = language;
+        LanguageName.Set(QString());
+        CRegKey(QString(Settings::kAppKey)).Delete();
+        CTOLMARView& view = Start();
+        ASSERT_EQ(g_nLanguage.load(), language);
+        std::vector<QImage> enabled;
+        for (int i = 0; i < CTOLMARView::kOutputs; ++i)
+            enabled.push_back(view.Strip(i).ChannelButton().grab().toImage());
+        view.GetDisplayDlg()->ShowTransmission(CDisplayDlg::kOwnerView);
+        ASSERT_FALSE(view.isEnabled());
+        const QImage image = view.grab().toImage();
+        SaveGrab(image, QString("main-view-disabled-%1.png").arg(language ? "zh" : "en"));
+        // Each face grey, with a light caption, and its own: unlike its enabled face and unlike
+        // every other strip's.
+        std::vector<QImage> disabled;
+        for (int i = 0; i < CTOLMARView::kOutputs; ++i) {
+            const QImage face = view.Strip(i).ChannelButton().grab().toImage();
+            EXPECT_EQ(CountPixels(face, face.rect(),
+                                  [](QColor c) {
+                                      return std::abs(c.red() - c.green()) > 2 ||
+                                             std::abs(c.green() - c.blue()) > 2;
+                                  }),
+                      0)
+                << "strip " << i << " in colour";
+            EXPECT_GT(CountPixels(face, face.rect(), [](QColor c) { return c.lightness() > 90; }),
+                      0)
+                << "strip " << i << "'s caption";
+            EXPECT_NE(face, enabled[size_t(i)]) << "strip " << i;
+            for (size_t j = 0; j < disabled.size(); ++j)
+                EXPECT_NE(face, disabled[j]) << "strips " << j << " and " << i;
+            disabled.push_back(face);
+        }
+        // No shown button is mostly the button-face colour (240, 240, 240) that a skin button
+        // without a face fills itself with.
+        for (QAbstractButton* button : view.findChildren<QAbstractButton*>()) {
+            if (!button->isVisibleTo(&view) || button->size().isEmpty()) continue;
+            const QRect place =
+                QRect(button->mapTo(&view, QPoint()), button->size()) & image.rect();
+            const int blank =
+                CountPixels(image, place, [](QColor c) { return c == QColor(240, 240, 240); });
+            EXPECT_LT(blank, place.width() * place.height() / 2)
+                << GetDlgCtrlID(button) << " at " << place.x() << "," << place.y();
+        }
+        view.GetDisplayDlg()->HideTransmission();
+        m_view.reset();
+    }
+}
+
 TEST_F(MainViewTest, FirstUpdateReachesOutsideTheView) {
     CTOLMARView& view = Start();
     // The settings keys exist afterwards.

@@ -42,7 +42,6 @@ TEST(ViewArtworkTest, EveryFaceOfTheViewAndItsStripsAtItsSize) {
         {{739, 1153}, QSize(350, 31)},
         {{1151, 1152}, QSize(98, 46)},
         {{594, 595, 596, 641}, QSize(96, 24)},
-        {{1336}, QSize(96, 20)},
         {Range(1018, 1035), QSize(36, 19)},
         {Range(1101, 1108), QSize(36, 19)},
         {Range(1047, 1094), QSize(19, 14)},
