@@ -12,16 +12,6 @@ CRouteMixCom::CRouteMixCom(QWidget* parent) : CDialog({IDD, 7, QSize(114, 300), 
     SetWindowStyle(this, WS_CHILD);
 }
 
-void CRouteMixCom::OnChannelLeave() {
-    ++m_calls.leave;
-    m_calls.outputAtLeave = CurrentOutput.load();
-}
-
-void CRouteMixCom::OnChannelEnter() {
-    ++m_calls.enter;
-    m_calls.outputAtEnter = CurrentOutput.load();
-}
-
 void CRouteMixCom::paintEvent(QPaintEvent*) {
     // The background is never erased: the bitmap alone covers what it covers.
     const QImage& face = m_nOutput == CurrentOutput.load() ? m_bmpCurrent : m_bmpOther;

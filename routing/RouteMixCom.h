@@ -18,20 +18,10 @@ public:
 
     explicit CRouteMixCom(QWidget* parent = nullptr);
 
-    // After a language switch, before and after the current output changes. They change nothing
-    // the user sees; they only note their calls (and the output current at a leave or an enter),
-    // which is all that tells whether the view calls them.
-    struct HookCalls {
-        int language = 0;
-        int leave = 0;
-        int enter = 0;
-        int outputAtLeave = -1;
-        int outputAtEnter = -1;
-    };
-    void OnLanguageChanged() { ++m_calls.language; }
-    void OnChannelLeave();
-    void OnChannelEnter();
-    const HookCalls& Calls() const { return m_calls; }
+    // After a language switch, before and after the current output changes: they change nothing.
+    void OnLanguageChanged() {}
+    void OnChannelLeave() {}
+    void OnChannelEnter() {}
 
     int m_nOutput = 0;
     QImage m_bmpOther;
@@ -47,7 +37,6 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    HookCalls m_calls;
     // Ctrl+C and Ctrl+V, Enter, Escape and Tab; true when the key is taken here.
     bool PreTranslateKey(QKeyEvent* event);
 };

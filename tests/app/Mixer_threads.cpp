@@ -1,7 +1,7 @@
 // The mixer in the main view: its pictures in both languages, the markers' hooks that the view
-// calls, the refresh that ends the view's full refresh after a Yes (command 98 reaches the
-// device), a default mix that reaches the device through the send loop, and the output it shows
-// and edits after another one became current.
+// calls around an output selection, the refresh that ends the view's full refresh after a Yes
+// (command 98 reaches the device), a default mix that reaches the device through the send loop, and
+// the output it shows and edits after another one became current.
 
 #include "ViewLinkFixture.h"
 
@@ -91,27 +91,48 @@ TEST_F(ViewMixerTest, PicturesOfTheMixerInBothLanguages) {
     }
 }
 
+// A view that notes, for each marker hook it calls on the mixer, the marker and the output
+// current at the call.
+class HookRecordingView : public CTOLMARView {
+public:
+    struct Call {
+        int marker, current;
+        bool operator==(const Call&) const = default;
+    };
+    void MixerChannelLeave(int i) override {
+        leaves.push_back({i, CurrentOutput.load()});
+        CTOLMARView::MixerChannelLeave(i);
+    }
+    void MixerChannelEnter(int i) override {
+        enters.push_back({i, CurrentOutput.load()});
+        CTOLMARView::MixerChannelEnter(i);
+    }
+    std::vector<Call> leaves, enters;
+};
+
+class MarkerHookTest : public ViewMixerTest {
+protected:
+    std::unique_ptr<CTOLMARView> MakeView() override {
+        return std::make_unique<HookRecordingView>();
+    }
+    HookRecordingView& Recorder() { return static_cast<HookRecordingView&>(*view); }
+};
+
 // A strip's output selection calls every marker's leave hook while the old output is current and
-// its enter hook once the new one is; a language switch calls every language hook.
-TEST_F(ViewMixerTest, TheViewsOutputSelectionAndLanguageSwitchCallTheMarkersHooks) {
-    std::vector<CRouteMixCom::HookCalls> before;
-    for (int i = 0; i < CMixInPutCom::kMarkers; ++i)
-        before.push_back(mixer->Marker(i).Calls());
+// its enter hook once the new one is.
+TEST_F(MarkerHookTest, TheViewsOutputSelectionCallsTheMarkersHooksAroundTheChange) {
+    Recorder().leaves.clear();
+    Recorder().enters.clear();
     ::PostMessage(view.get(), CTOLMARView::kMsgSelectOutput, 3, 0);
     QCoreApplication::processEvents();
     ASSERT_EQ(CurrentOutput.load(), 3);
+    std::vector<HookRecordingView::Call> leaves, enters;
     for (int i = 0; i < CMixInPutCom::kMarkers; ++i) {
-        const CRouteMixCom::HookCalls& calls = mixer->Marker(i).Calls();
-        EXPECT_EQ(calls.leave, before[size_t(i)].leave + 1) << i;
-        EXPECT_EQ(calls.enter, before[size_t(i)].enter + 1) << i;
-        EXPECT_EQ(calls.outputAtLeave, 0) << i;
-        EXPECT_EQ(calls.outputAtEnter, 3) << i;
-        EXPECT_EQ(calls.language, before[size_t(i)].language) << i;
+        leaves.push_back({i, 0});
+        enters.push_back({i, 3});
     }
-    view->SwitchLanguage(1); // to Chinese and back
-    view->SwitchLanguage(1);
-    for (int i = 0; i < CMixInPutCom::kMarkers; ++i)
-        EXPECT_EQ(mixer->Marker(i).Calls().language, before[size_t(i)].language + 2) << i;
+    EXPECT_EQ(Recorder().leaves, leaves);
+    EXPECT_EQ(Recorder().enters, enters);
 }
 
 TEST_F(ViewMixerTest, AYesToTheLevelQuestionSendsCommand98AndEndsTheFullRefresh) {

@@ -85,7 +85,7 @@ protected:
         ResetViewLinkGlobals();
         InitAllData();
         doc = std::make_unique<CTOLMARDoc>();
-        view = std::make_unique<CTOLMARView>();
+        view = MakeView();
         view->resize(600, 400);
         view->show();
         view->SetLinkTransports(std::make_unique<devsim::DevsimHidPort>(device),
@@ -112,6 +112,9 @@ protected:
         ResetViewLinkGlobals();
         Registry::SetStorageFile(QString());
     }
+
+    // The view the fixture starts: a fixture may give one that records the calls it is given.
+    virtual std::unique_ptr<CTOLMARView> MakeView() { return std::make_unique<CTOLMARView>(); }
 
     // Opens the transport and marks the view connected; the thread is not started.
     bool OpenLink(Transport transport) {
