@@ -251,7 +251,7 @@ void CTOLMARView::OnDefaultMix(int n, int position) {
 void CTOLMARView::OnStripInputRouted(WPARAM change, LPARAM state) {
     const MixChange c = UnpackMixChange(change);
     if (!IsOutput(c.output) || c.input < 1 || c.input > COutRoute_Dlg::kInputs) return;
-    m_strips[size_t(c.output)].SetInputRouted(c.input, state != 0 ? 1 : 0);
+    if (COutputStrip* strip = OutputStrip(c.output)) strip->SetInputRouted(c.input, state ? 1 : 0);
 }
 
 // --- Master level of the current source ---------------------------------------------------------

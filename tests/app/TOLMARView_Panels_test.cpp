@@ -28,13 +28,40 @@ namespace {
 constexpr int kPanelsScanOrderWord = 35;
 constexpr int kPanelsBootMatchWord = 39;
 
+// A strip that notes the input marks it is given.
+class StandInStrip : public COutputStrip {
+public:
+    void SetSelectCheck(int) override {}
+    int GetSelectCheck() const override { return 0; }
+    void SetSpeakerButtonSelected(int) override {}
+    void SetLinkFields(int) override {}
+    int LinkMask() const override { return 0; }
+    void UpdateSpeakerCaption() override {}
+    void SetInputRouted(int k, int flag) override { marks.emplace_back(k, flag); }
+    std::vector<std::pair<int, int>> marks;
+};
+
+// A view that, while it records, notes every strip it asks for and is given the stand-in: a strip
+// asked for outside 0..11 is seen, never indexed.
+class StripRecordingView : public CTOLMARView {
+public:
+    COutputStrip* OutputStrip(int i) override {
+        if (!recording) return CTOLMARView::OutputStrip(i);
+        asked.push_back(i);
+        return &standIn;
+    }
+    bool recording = false;
+    std::vector<int> asked;
+    StandInStrip standIn;
+};
+
 class PanelViewTest : public ViewTest {
 protected:
     void SetUp() override {
         for (auto& word : g_nStatus)
             word = 0;
         ViewTest::SetUp();
-        StartView();
+        StartView<StripRecordingView>();
     }
     void TearDown() override {
         m_view.reset();
@@ -47,6 +74,7 @@ protected:
         ViewTest::TearDown();
     }
     CTOLMARView& View() { return *m_view; }
+    StripRecordingView& Recorder() { return static_cast<StripRecordingView&>(*m_view); }
     CKTV_OutData& Out(int k) { return *m_view->GetData()->GetOutData(k); }
     void Post(UINT msg, WPARAM w, LPARAM l = 0) {
         ::PostMessage(m_view.get(), msg, w, l);
@@ -99,7 +127,7 @@ TEST_F(PanelViewTest, StripChannelButtonSelectsAnOutputAndItsGroup) {
     EXPECT_EQ(Out(7).GetOn(), 0);
     EXPECT_EQ(Out(7).GetPolarity(), 1 - polarity);
     // 9055: the mixer's input marks on the strips; outputs outside 0..11 and inputs outside 1..16
-    // change no mark.
+    // touch no strip (none is even asked for), write nothing and send nothing.
     const auto marks = [this] {
         std::vector<int> all;
         for (int o = 0; o < CTOLMARView::kOutputs; ++o)
@@ -111,10 +139,22 @@ TEST_F(PanelViewTest, StripChannelButtonSelectsAnOutputAndItsGroup) {
     EXPECT_EQ(View().Strip(2).InputRouted(16), 1);
     Post(CMixInPutCom::kMsgMixerLevel, PackMixChange({2, 16}), 0);
     const std::vector<int> before = marks();
-    const MixChange outside[] = {{2, 17}, {2, 0}, {12, 1}, {-1, 16}};
+    const std::vector<uint8_t> image(std::begin(g_byCurImage), std::end(g_byCurImage));
+    const int queued = View().GetKTVCommand().GetQueueCount();
+    Recorder().recording = true;
+    const MixChange outside[] = {{2, 17}, {2, 0}, {0, 0}, {11, 17}, {12, 1}, {-1, 16}};
     for (const MixChange& change : outside)
         for (const LPARAM level : {0, 1})
             Post(CMixInPutCom::kMsgMixerLevel, PackMixChange(change), level);
+    EXPECT_EQ(Recorder().asked, std::vector<int>{});
+    EXPECT_TRUE(Recorder().standIn.marks.empty());
+    EXPECT_EQ(std::vector<uint8_t>(std::begin(g_byCurImage), std::end(g_byCurImage)), image);
+    EXPECT_EQ(View().GetKTVCommand().GetQueueCount(), queued);
+    // The observation sees a change inside the range.
+    Post(CMixInPutCom::kMsgMixerLevel, PackMixChange({11, 16}), 1);
+    Recorder().recording = false;
+    EXPECT_EQ(Recorder().asked, std::vector<int>{11});
+    EXPECT_EQ(Recorder().standIn.marks, (std::vector<std::pair<int, int>>{{16, 1}}));
     EXPECT_EQ(marks(), before);
 }
 

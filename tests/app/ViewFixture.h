@@ -27,14 +27,17 @@ protected:
         ResetDeviceAddress();
         SettingsTest::TearDown();
     }
-    // A view with its document, shown at the window's size, after its first update.
-    CTOLMARView& StartView() {
-        m_view = std::make_unique<CTOLMARView>();
+    // A view with its document, shown at the window's size, after its first update; a test may
+    // start a view of its own that records what it is asked.
+    template <class View = CTOLMARView> View& StartView() {
+        auto view = std::make_unique<View>();
+        View& started = *view;
+        m_view = std::move(view);
         m_view->SetDocument(m_doc.get());
         m_view->resize(1278, 732);
         m_view->show();
         m_view->OnInitialUpdate();
-        return *m_view;
+        return started;
     }
 
     std::unique_ptr<CTOLMARDoc> m_doc;
