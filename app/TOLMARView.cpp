@@ -18,15 +18,8 @@ CTOLMARView::CTOLMARView(QWidget* parent) : CWnd<QWidget>(parent) {
     // The firmware-update dialog starts in the documents folder until the settings say otherwise.
     m_szFolders[kUpdateFolder] = Settings::DocumentsFolder();
     CreateLink();
+    m_inputPage.SetOwner(this);
     m_pPresets = &m_ownPresets;
-}
-
-CInPutDlg& CTOLMARView::InputPage() {
-    if (!m_inputPage) {
-        m_inputPage = std::make_unique<CInPutDlg>();
-        m_inputPage->SetOwner(this);
-    }
-    return *m_inputPage;
 }
 
 CTOLMARView::~CTOLMARView() {

@@ -466,8 +466,7 @@ public:
     // The children, by what they are.
     CGainDlg& GainStrip() { return m_gainStrip; }
     COutputDlg& OutputPage() { return m_outputPage; }
-    // The input page, made when it is first asked for.
-    CInPutDlg& InputPage();
+    CInPutDlg& InputPage() { return m_inputPage; }
     CMixInPutCom& Mixer() { return m_mixer; }
     CEncryptionDlg& LockPicture() { return m_lockPicture; }
     COutRoute_Dlg& Strip(int i) { return m_strips[size_t(i)]; }
@@ -723,7 +722,7 @@ private:
     int m_nLinkIndicator = 0;
     int m_nNetRetry = 0;                          // attempts of message 1177
     std::unique_ptr<CSerialPort> m_pSerialPort;   // bound to the link's reply parser
-    std::unique_ptr<CInPutDlg> m_inputPage;       // never gets a window
+    CInPutDlg m_inputPage;                        // never gets a window
     COutputDlg m_outputPage;                      // 136, in the page container
     CEncryptionDlg m_lockPicture;                 // 1134, in the page container
     CMixInPutCom m_mixer;                         // 965, in the page container

@@ -3,6 +3,7 @@
 #include "CFStatic.h"
 #include "DocTemplate.h"
 #include "DrawingObjects.h"
+#include "InPutDlg.h"
 #include "KTV_Data.h"
 #include "KTV_OutData.h"
 #include "MessageBoxSeam.h"
@@ -17,6 +18,7 @@
 
 #include <QFile>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -96,6 +98,27 @@ TEST_F(AppStartTest, StartShowsOneBorderlessFixedWindowWithTheViewOfTheDocument)
     EXPECT_EQ(app.ExitInstance(), 0);
     EXPECT_EQ(app.GetMainWnd(), nullptr);
     EXPECT_TRUE(VisibleWindows().isEmpty());
+}
+
+// The view the start builds holds its input page from the start, without a window and without its
+// ground drawn, and the page goes with the view.
+TEST_F(AppStartTest, TheStartedViewHoldsItsInputPage) {
+    const auto inputPages = [] {
+        std::vector<CInPutDlg*> found;
+        for (QWidget* widget : QApplication::allWidgets())
+            if (auto* page = dynamic_cast<CInPutDlg*>(widget)) found.push_back(page);
+        return found;
+    };
+    ASSERT_TRUE(inputPages().empty());
+    CTOLMARApp& app = StartApp();
+    const auto pages = inputPages();
+    ASSERT_EQ(pages.size(), 1u);
+    const QPointer<CInPutDlg> page = pages[0];
+    EXPECT_FALSE(page->IsCreated());
+    EXPECT_FALSE(page->testAttribute(Qt::WA_WState_Created));
+    EXPECT_EQ(&app.GetMainWnd()->MDIGetActive()->GetActiveView()->InputPage(), page.data());
+    app.ExitInstance();
+    EXPECT_TRUE(page.isNull());
 }
 
 TEST_F(AppStartTest, StartMakesTheProgramWideObjects) {
