@@ -106,7 +106,7 @@ bool CInputNoise::OnInitDialog() {
     }
     m_btnGate.SetBitmaps(1339, 1339, 1339, 1340, 1340, 1340);
     LoadFromGlobals();
-    // Enter and Escape stay with the dialog whichever control has the focus.
+    // Enter and Escape reach the dialog whichever control has the focus.
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
     return true;
@@ -179,12 +179,19 @@ void CInputNoise::paintEvent(QPaintEvent* event) {
     CDialog::paintEvent(event);
 }
 
+// Enter gives the focus to the dialog (a field being typed in commits) and keeps it open; Escape
+// does the same, then closes the dialog as its close box does. True when the key was taken.
+bool CInputNoise::TakeKey(QKeyEvent* event) {
+    if (!KeepEnterAndEscape(event)) return false;
+    if (event->key() == Qt::Key_Escape) reject();
+    return true;
+}
+
 void CInputNoise::keyPressEvent(QKeyEvent* event) {
-    if (!KeepEnterAndEscape(event)) CDialog::keyPressEvent(event);
+    if (!TakeKey(event)) CDialog::keyPressEvent(event);
 }
 
 bool CInputNoise::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && KeepEnterAndEscape(static_cast<QKeyEvent*>(event)))
-        return true;
+    if (event->type() == QEvent::KeyPress && TakeKey(static_cast<QKeyEvent*>(event))) return true;
     return CDialog::eventFilter(watched, event);
 }

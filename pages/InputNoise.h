@@ -23,8 +23,8 @@ public:
 
 // "Advanced settings" (resource 1189): the noise gate's on/off button, which stores 45 (on) or 0
 // (off) in byte 3 of the system data. Four field pairs and a list are laid out but hidden; a
-// commit of a pair stores its byte and sends the block that holds it. Enter and Escape keep the
-// dialog open; its close box ends it.
+// commit of a pair stores its byte and sends the block that holds it. Enter keeps the dialog open;
+// Escape and its close box end it.
 class CInputNoise : public CDialog {
 public:
     static constexpr int IDD = 1189;
@@ -59,6 +59,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool TakeKey(QKeyEvent* event);
     void OnGate();
     void OnPairCommit(const Pair& pair);
 

@@ -1,11 +1,13 @@
 // The advanced settings dialog: the noise gate's button stores 45 or 0 and asks for the system
-// block, a reload follows the data, Enter and Escape keep it open, the hidden pairs store and send
-// their bytes, and its grabs.
+// block, a reload follows the data, Enter keeps it open and Escape closes it, the hidden pairs
+// store and send their bytes, and its grabs.
 
+#include "AfxMessageBox.h"
 #include "Artwork.h"
 #include "GrabFile.h"
 #include "InputNoise.h"
 #include "LinkState.h"
+#include "ModalSeam.h"
 #include "ParamImage.h"
 #include "WidgetApplication.h"
 
@@ -66,17 +68,27 @@ TEST_F(InputNoiseTest, GateButtonStoresFortyFiveOrZeroAndAsksForTheSystemBlock) 
     EXPECT_EQ(dlg->Spin(2853).GetPos(), 42);
 }
 
-TEST_F(InputNoiseTest, EnterAndEscapeKeepTheDialogOpen) {
+// Enter keeps the dialog open and Escape closes it, as its close box does, whichever control has
+// the focus; neither presses the gate button. Run as the view runs it.
+TEST_F(InputNoiseTest, EnterKeepsTheDialogOpenAndEscapeClosesIt) {
     const uint8_t gate = system_data[3];
-    auto dlg = Make();
-    dlg->show();
-    for (QWidget* target :
-         {static_cast<QWidget*>(dlg.get()), static_cast<QWidget*>(&dlg->GateButton())})
-        for (int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
-            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-            QCoreApplication::sendEvent(target, &press);
-            EXPECT_TRUE(dlg->isVisible()) << key;
-        }
+    for (const bool onButton : {false, true}) {
+        SCOPED_TRACE(onButton ? "gate button" : "dialog");
+        bool openAfterEnter = false;
+        ScopedModalAnswerer answer([&](const ModalRequest& request) {
+            auto* dlg = static_cast<CInputNoise*>(request.dialog);
+            QWidget* target = onButton ? static_cast<QWidget*>(&dlg->GateButton()) : dlg;
+            target->setFocus();
+            QTest::keyClick(target, Qt::Key_Return);
+            QTest::keyClick(target, Qt::Key_Enter);
+            openAfterEnter = dlg->isVisible();
+            QTest::keyClick(target, Qt::Key_Escape);
+            return dlg->isVisible() ? IDOK : dlg->result();
+        });
+        auto dlg = Make();
+        EXPECT_EQ(dlg->DoModal(), QDialog::Rejected);
+        EXPECT_TRUE(openAfterEnter);
+    }
     EXPECT_EQ(system_data[3], gate) << "no key presses the gate button";
 }
 
