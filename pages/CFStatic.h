@@ -154,7 +154,8 @@ private:
     // Tracking.
     void Repaint() { HighlightBand(-1); }
     bool TrackBand(CFilter& e, QPoint point);
-    void TrackCrossover(CFilter& e, QPoint point);
+    // False when the pointer left the undragged crossover, which is then no longer current.
+    bool TrackCrossover(CFilter& e, QPoint point);
     void ScanHandles(QPoint point);
     int ScanCount() const;
     void UpdateCursor();

@@ -27,11 +27,7 @@ bool Tracks(int mode) {
 
 void CFStatic::TrackMouse(QPoint point) {
     CFilter* e = m_pCurFilter;
-    if (e && IsCrossover(*e)) {
-        TrackCrossover(*e, point);
-        return;
-    }
-    if (e && TrackBand(*e, point)) return;
+    if (e && (IsCrossover(*e) ? TrackCrossover(*e, point) : TrackBand(*e, point))) return;
     ScanHandles(point);
 }
 
@@ -89,14 +85,17 @@ bool CFStatic::TrackBand(CFilter& e, QPoint point) {
     return false;
 }
 
-void CFStatic::TrackCrossover(CFilter& e, QPoint point) {
+bool CFStatic::TrackCrossover(CFilter& e, QPoint point) {
     const bool inside = e.m_rcHandle.contains(point);
     if (!inside && !e.m_bDragHandle) {
-        // The description stays drawn until the next repaint.
+        // Left: another handle under the pointer may take over at once. The description stays
+        // drawn until the next repaint.
+        e.m_bHoverHandle = 0;
         m_pCurFilter = nullptr;
         m_bHot = 0;
-        return;
+        return false;
     }
+    e.m_bHoverHandle = 1;
     const bool highPass = e.GetType() == kFilterHighPass;
     if (m_nMode == kGraphMusic)
         m_nNotifyIndex = highPass ? 31 : 32;
@@ -112,6 +111,7 @@ void CFStatic::TrackCrossover(CFilter& e, QPoint point) {
         }
     }
     m_bHot = 1;
+    return true;
 }
 
 int CFStatic::ScanCount() const {
@@ -134,6 +134,9 @@ void CFStatic::ScanHandles(QPoint point) {
 }
 
 void CFStatic::BeginDrag(QPoint point) {
+    // The press picks what lies under it: the moves before it may have been too few to pick it (a
+    // quick approach), or may have left the state of an earlier drag.
+    TrackMouse(point);
     CFilter* e = m_pCurFilter;
     if (!m_bHot || !e) return;
     if (e->m_bHoverHandle) {

@@ -450,6 +450,68 @@ TEST_F(AppStartTest, AHandleDragOnTheGraphMovesTheHandleAndNotTheWindow) {
     EXPECT_EQ(app.ExitInstance(), 0);
 }
 
+// A press that picks a crossover handle drags it, however few moves came before: a quick drag
+// (one move onto the handle, the press, one large move) right after a drag of the other handle, or
+// of the same one with the pointer still on it. Output 1 as a subwoofer has them close: H 43 Hz,
+// L 55 Hz. A band's handle the same.
+TEST_F(AppStartTest, AQuickDragRightAfterAnotherCatchesTheCrossoverHandle) {
+    CTOLMARApp& app = StartApp();
+    CMainFrame* frame = app.GetMainWnd();
+    CTOLMARView& view = ViewOf(app);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    QWindow* window = frame->windowHandle();
+    CFStatic& graph = view.OutputPage().Graph();
+    ASSERT_EQ(graph.GetOutIndex(), 0);
+    CKTV_OutData& out = *view.GetData()->GetOutData(0);
+    CFilter& high = *out.GetHPF();
+    CFilter& low = *out.GetLPF();
+    CFilter& band = *out.GetBand(9);
+    const int plotWidth = graph.GetPlotRect().width();
+    const auto at = [&](QPoint p) { return frame->mapFromGlobal(graph.mapToGlobal(p)); };
+    const auto xOf = [&](int freq) { return FreqToGraphX(freq, plotWidth) + 40; };
+    // Presses on the handle's centre, moves once to `freq`'s x and releases there; the handle's
+    // frequency is then the one under the pointer.
+    const auto dragTo = [&](CFilter& handle, int freq, bool slow) {
+        const QPoint grab = handle.m_rcHandle.center();
+        if (slow) QTest::mouseMove(window, at(grab + QPoint(0, 3)));
+        QTest::mouseMove(window, at(grab));
+        QTest::mousePress(window, Qt::LeftButton, {}, at(grab));
+        const QPoint end(xOf(freq), grab.y());
+        if (slow) QTest::mouseMove(window, at((grab + end) / 2));
+        QTest::mouseMove(window, at(end));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at(end));
+        return FreqFromX(end.x() - handle.m_ptDragOffset.x() - 40, plotWidth);
+    };
+    const struct {
+        const char* name;
+        CFilter& first;
+        int firstTo;
+        CFilter& second;
+        int secondTo;
+    } cases[] = {
+        {"H then L", high, 30, low, 400},
+        {"L then H", low, 150, high, 100},
+        {"L then L again", low, 150, low, 400},
+        {"H then H again", high, 30, high, 25},
+        {"band 10 then band 10 again", band, 700, band, 1500},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTest::mouseMove(window, at(QPoint(2, 2)));
+        high.SetFreq(43, 0);
+        low.SetFreq(55, 0);
+        band.SetFreq(500, 0);
+        graph.HighlightBand(-1);
+        ASSERT_FALSE(high.m_rcHandle.intersects(low.m_rcHandle));
+        const int first = dragTo(c.first, c.firstTo, true);
+        ASSERT_EQ(c.first.GetFreq(), first);
+        const int second = dragTo(c.second, c.secondTo, false);
+        EXPECT_EQ(c.second.GetFreq(), second) << "the quick drag moves the handle it picked";
+        EXPECT_EQ(graph.GetCurFilter(), &c.second);
+    }
+    EXPECT_EQ(app.ExitInstance(), 0);
+}
+
 TEST_F(AppStartTest, APressOnTheViewsBackgroundDragsTheWindow) {
     CTOLMARApp& app = StartApp();
     CMainFrame* frame = app.GetMainWnd();
