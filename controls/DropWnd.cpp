@@ -254,8 +254,9 @@ void CDropWnd::OnListSelChange(QPoint cursor) {
     const int row = m_list->currentRow();
     if (row >= 0 && m_list->Record(row).heading) return;
     const bool chosen = frameGeometry().contains(cursor);
-    m_keptRow = chosen ? row : m_list->GetCommittedSel();
+    m_chosenRow = chosen ? row : -1;
     hide();
+    m_chosenRow = -1;
     if (chosen) SendMessage(m_owner, kMsgDropListSelect, static_cast<WPARAM>(row), 0);
 }
 
@@ -286,18 +287,16 @@ void CDropWnd::resizeEvent(QResizeEvent* event) {
 
 void CDropWnd::showEvent(QShowEvent* event) {
     m_visible = true;
-    if (m_list) {
-        m_keptRow = m_list->currentRow();
-        m_list->setFocus(); // the keys go to the list while it shows
-    }
+    if (m_list) m_list->setFocus(); // the keys go to the list while it shows
     CWnd<QWidget>::showEvent(event);
 }
 
-// However the popup closes, the list goes back to the row it showed when it opened, unless a
-// choice replaced it: rows the pointer only passed over choose nothing.
+// However the popup closes, the list goes back to the committed selection, unless a choice
+// replaced it: rows the pointer only passed over choose nothing, and a selection the program made
+// while the popup showed (a source the device reported) stays.
 void CDropWnd::hideEvent(QHideEvent* event) {
     m_visible = false;
-    if (m_list && m_keptRow >= 0) m_list->setCurrentRow(m_keptRow);
+    if (m_list) m_list->setCurrentRow(m_chosenRow >= 0 ? m_chosenRow : m_list->GetCommittedSel());
     CWnd<QWidget>::hideEvent(event);
 }
 

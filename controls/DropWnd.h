@@ -52,7 +52,12 @@ public:
     const DropListItem* GetCurrentItem() const { return m_currentItem; }
     int GetCount() const { return count(); }
     int GetCurSel() const { return currentRow(); }
-    void SetCurSel(int index) { setCurrentRow(index); }
+    // The program's selection: it is also the committed one, which a list closed without a
+    // choice goes back to.
+    void SetCurSel(int index) {
+        m_committedSel = index;
+        setCurrentRow(index);
+    }
     int ItemHeight();
     // A popup height limit set for rows of the font's height, grown with the rows, so that a list
     // whose rows grew for their glyphs shows as many rows before it scrolls.
@@ -119,7 +124,7 @@ private:
     QPointer<QWidget> m_owner;
     CDropListBox* m_list = nullptr; // child
     bool m_visible = false;
-    int m_keptRow = -1; // the list's row when the popup closes
+    int m_chosenRow = -1; // the row being chosen while the popup closes for it
 };
 
 class CDropBtn : public CWnd<QAbstractButton> {

@@ -1,6 +1,7 @@
 #include "ViewLinkFixture.h"
 
 #include "AfxMessageBox.h"
+#include "ComBoxBtn.h"
 #include "DataDefine.h"
 #include "DisplayDlg.h"
 #include "FactoryData.h"
@@ -411,6 +412,52 @@ TEST_F(ViewConnectTest, AnIdleConnectionWakesTheViewOnlyForAChangedStatus) {
     device.Mutate([&](devsim::DeviceState& s) { s.sourceSet[0] = static_cast<uint8_t>(other); });
     EXPECT_TRUE(Pump([&] { return CTOLMARView::CurrentSourceCode() == other; }));
     EXPECT_GE(recorder.Count(kMsgDeviceStatus), 1);
+}
+
+// The device reports another source while the SOURCE list is open; the list closed with Escape
+// keeps it, so that the next wheel notch steps from the source shown, not from the one the list
+// had when it opened.
+TEST_F(ViewConnectTest, AListClosedWithoutAChoiceKeepsTheSourceTheDeviceReported) {
+    view->SetTimer(CTOLMARView::kFirstConnectTimer, CTOLMARView::kFirstConnectMs);
+    // The view takes input again once the read-back's progress window is gone.
+    ASSERT_TRUE(Pump([&] { return recorder.Count(kMsgSlotRead) >= 1 && view->isEnabled(); }));
+    ASSERT_EQ(CTOLMARView::CurrentSourceCode(), 1); // the last entry
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    QWindow* window = view->windowHandle();
+    CComBoxBtn& sources = view->SourceList();
+    const QPoint onButton = view->mapFromGlobal(sources.mapToGlobal(sources.rect().center()));
+    QTest::mouseClick(window, Qt::LeftButton, {}, onButton);
+    ASSERT_TRUE(sources.Popup()->IsShown());
+
+    // Code 2 is the list's second entry.
+    device.Mutate([](devsim::DeviceState& s) { s.sourceSet[0] = 2; });
+    ASSERT_TRUE(Pump([&] { return CTOLMARView::CurrentSourceCode() == 2; }));
+    EXPECT_EQ(sources.GetCurSel(), 1);
+    const QString shown = sources.text();
+    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_FALSE(sources.Popup()->IsShown());
+    EXPECT_EQ(sources.GetCurSel(), 1);
+    EXPECT_EQ(sources.text(), shown);
+
+    // A notch down: the third entry, code 3, reaches the device.
+    device.ClearRequests();
+    const QPoint centre = sources.rect().center();
+    QWheelEvent notch(QPointF(centre), QPointF(sources.mapToGlobal(centre)), QPoint(),
+                      QPoint(0, -WHEEL_DELTA), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                      false);
+    QApplication::sendEvent(&sources, &notch);
+    const auto sourceWrites = [&] {
+        std::vector<int> codes;
+        for (const devsim::Request& r : device.Requests())
+            if (r.command == kCommandWrite && r.dataClass == kClassSystem &&
+                r.channel == kItemSourceSet)
+                codes.push_back(r.payload.at(0));
+        return codes;
+    };
+    ASSERT_TRUE(Pump([&] { return !sourceWrites().empty(); }));
+    EXPECT_EQ(sourceWrites(), std::vector<int>{3});
+    EXPECT_EQ(CTOLMARView::CurrentSourceCode(), 3);
+    EXPECT_EQ(sources.GetCurSel(), 2);
 }
 
 TEST_F(ViewConnectTest, AStatusReplyDuringTheHoldOffKeepsTheUsersLevels) {

@@ -150,10 +150,9 @@ TEST_F(ComBoxBtnTest, AKeyChangeAwayFromThePopupGoesBackToTheCommittedItem) {
 // Through the window system, as the pointer and the keyboard give it: the open list closes on
 // Escape, on a press outside it (also on its own button, which then stays closed) and when its
 // list loses the keyboard focus; none of these chooses anything, even after the pointer passed
-// over another row.
+// over another row, and a selection the program made while the list was open stays.
 TEST_F(ComBoxBtnTest, TheListClosesWithoutAChoiceOnEscapeAPressOutsideAndALostFocus) {
     Fill(4);
-    button.SetCurSel(1);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
     QWindow* window = parent.windowHandle();
     const QPoint onButton = button.geometry().center();
@@ -170,21 +169,27 @@ TEST_F(ComBoxBtnTest, TheListClosesWithoutAChoiceOnEscapeAPressOutsideAndALostFo
         {"the focus lost", [&] { button.List()->clearFocus(); }},
     };
     for (const auto& c : closings) {
-        SCOPED_TRACE(c.name);
-        QTest::mouseClick(window, Qt::LeftButton, {}, onButton);
-        ASSERT_TRUE(button.Popup()->IsShown());
-        EXPECT_EQ(QApplication::activePopupWidget(), button.Popup());
-        CDropListBox* list = button.List();
-        QTest::mouseMove(window, parent.mapFromGlobal(list->viewport()->mapToGlobal(
-                                     list->visualItemRect(list->item(3)).center())));
-        ASSERT_EQ(list->currentRow(), 3) << "the pointer over the last row";
-        c.close();
-        QCoreApplication::processEvents();
-        EXPECT_FALSE(button.Popup()->IsShown());
-        EXPECT_FALSE(button.Popup()->isVisible());
-        EXPECT_EQ(button.GetCurSel(), 1);
-        EXPECT_EQ(button.text(), "Item 1");
-        EXPECT_EQ(parent.Count(0x722), 0);
+        for (const bool setWhileOpen : {false, true}) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(setWhileOpen ? "item 2 set while open" : "nothing set while open");
+            button.SetCurSel(1);
+            QTest::mouseClick(window, Qt::LeftButton, {}, onButton);
+            ASSERT_TRUE(button.Popup()->IsShown());
+            EXPECT_EQ(QApplication::activePopupWidget(), button.Popup());
+            if (setWhileOpen) button.SetCurSel(2);
+            CDropListBox* list = button.List();
+            QTest::mouseMove(window, parent.mapFromGlobal(list->viewport()->mapToGlobal(
+                                         list->visualItemRect(list->item(3)).center())));
+            ASSERT_EQ(list->currentRow(), 3) << "the pointer over the last row";
+            c.close();
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(button.Popup()->IsShown());
+            EXPECT_FALSE(button.Popup()->isVisible());
+            const int shown = setWhileOpen ? 2 : 1;
+            EXPECT_EQ(button.GetCurSel(), shown);
+            EXPECT_EQ(button.text(), QStringLiteral("Item %1").arg(shown));
+            EXPECT_EQ(parent.Count(0x722), 0);
+        }
     }
 }
 
