@@ -250,6 +250,8 @@ void COutputDlg::SetupChannelStrip() {
     m_slGain.SetVertical(false);
     m_edGain.SetBuddySlider(&m_slGain);
     SetupField(m_edDelay, m_spDelay, 0, 1920, {0, 0, 0, 5, nullptr}, font14);
+    // A step goes to the next delay the field shows differently in its unit (cm and inch).
+    m_spDelay.SetValueType(2);
     m_spDelay.SetPos(0);
     m_btnMute.SetBitmaps(526, 530, 528, 528, 528, 526);
     SetupField(m_edGain2, m_spGain2, 0, 600, {23, 0.1, 60.0, 6, nullptr}, font14);

@@ -5,11 +5,14 @@
 #include "KTV_OutData.h"
 #include "LinkTable.h"
 #include "ModalSeam.h"
+#include "NumEditTypes.h"
 #include "OutputDlg.h"
 #include "ValueTables.h"
 #include "WaitUntil.h"
 
+#include <QTest>
 #include <algorithm>
+#include <map>
 
 // The output page's requests that reach the device: command 98 after a refused value, the
 // all-bands bypass and the EQ reset, through the view's queue to the device emulator.
@@ -162,4 +165,77 @@ TEST_F(ViewEqTest, BandEditsWithLiveSendingReachTheDeviceForTheLinkedOutputsOnly
     writes.erase(std::unique(writes.begin(), writes.end()), writes.end());
     const std::vector<std::pair<int, int>> expected{{1, kBand}, {1, 9}, {2, kBand}, {2, 9}};
     EXPECT_EQ(writes, expected);
+}
+
+// The output page's delay field stepped with the arrow keys in cm and in inch, for an output and
+// for its linked partner (outputs 1 and 2, as the L/R link pairs them) each in turn current:
+// every step shows another delay, the nearest one the field shows differently, up and down; it
+// moves the current output's own delay only, which is sent once per step.
+TEST_F(ViewEqTest, DelayFieldStepsShowAChangeInCmAndInchForTheOutputAndItsLinkedPartner) {
+    ASSERT_TRUE(Connect(Transport::Hid));
+    g_bAutoSend = 1;
+    const auto delaysSent = [&](int k) {
+        std::vector<int> delays;
+        for (const Request& r : device.Requests())
+            if (r.command == kCommandWrite && r.dataClass == kClassOutput && r.channel == k &&
+                r.unit == 31)
+                delays.push_back(r.payload.at(4) | (r.payload.at(5) << 8));
+        return delays;
+    };
+    Out(1).SetDelay(101);
+    Out(2).SetDelay(301);
+    ASSERT_TRUE(WaitUntil([&] { return !delaysSent(1).empty() && !delaysSent(2).empty(); }));
+    device.ClearRequests();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    CNumEdit& field = page->DelayEdit();
+    // The text a delay shows in the field's unit.
+    const auto shown = [&](int delay) {
+        NumEditFields f = field.Fields();
+        f.value = delay;
+        QString text;
+        FormatNumEdit(f, 0, text);
+        return text;
+    };
+    std::map<int, std::vector<int>> expected;
+    for (const int current : {1, 2}) {
+        SCOPED_TRACE(current == 1 ? "output 2" : "output 3, its partner");
+        view->OnMessage(CTOLMARView::kMsgSelectOutput, WPARAM(current), 0);
+        ASSERT_EQ(CurrentOutput.load(), current);
+        const int other = 3 - current;
+        const int otherDelay = Out(other).GetDelay();
+        for (const int unit : {1, 2}) {
+            SCOPED_TRACE(unit == 1 ? "cm" : "inch");
+            page->DelayUnitList().SetCurSel(unit);
+            page->OnMessage(WM_COMMAND, MAKEWPARAM(4001, 1), 0);
+            ASSERT_EQ(field.GetValueType(), unit);
+            field.setFocus();
+            ASSERT_TRUE(field.hasFocus());
+            for (const Qt::Key key : {Qt::Key_Up, Qt::Key_Up, Qt::Key_Down}) {
+                const int dir = key == Qt::Key_Up ? 1 : -1;
+                const QString before = field.text();
+                QTest::keyClick(view->windowHandle(), key);
+                const int after = Out(current).GetDelay();
+                EXPECT_EQ(field.text(), shown(after));
+                EXPECT_NE(field.text(), before) << "a step shows another delay";
+                EXPECT_EQ(shown(after - dir), before) << "the nearest such delay";
+                EXPECT_EQ(Out(other).GetDelay(), otherDelay);
+                expected[current].push_back(after);
+                ASSERT_TRUE(WaitUntil(
+                    [&] { return delaysSent(current).size() >= expected[current].size(); }));
+            }
+        }
+    }
+    // Two status polls after the last write: the link has nothing more to send.
+    ASSERT_TRUE(WaitUntil([&] {
+        const auto all = device.Requests();
+        const auto polls =
+            std::find_if(all.rbegin(), all.rend(),
+                         [](const Request& r) { return r.command == kCommandWrite; }) -
+            all.rbegin();
+        return polls >= 2;
+    }));
+    EXPECT_EQ(delaysSent(1), expected[1]);
+    EXPECT_EQ(delaysSent(2), expected[2]);
 }
