@@ -21,11 +21,13 @@ constexpr int kSingleClickDelayMs = 200;
 constexpr WPARAM kLButtonDown = 513, kLButtonDblClk = 515, kRButtonDown = 516;
 
 // The painter's font made smaller, where needed, until the widest line of caption fits the width
-// with a small margin at each side; a line never gets smaller than the smallest size.
-void FitCaptionLines(QPainter& painter, const QString& caption, int width) {
-    constexpr int kMargin = 3, kSmallest = 8;
+// with a small margin at each side. It never gets smaller than a readable 10 pixels (a capital W
+// about 8 pixels high): a line still too wide at that size is cut with an ellipsis. Returns the
+// caption to draw.
+QString FitCaptionLines(QPainter& painter, const QString& caption, int width) {
+    constexpr int kMargin = 3, kSmallest = 10;
     const int room = width - 2 * kMargin;
-    const QStringList lines = caption.split(u'\n');
+    QStringList lines = caption.split(u'\n');
     const auto widest = [&lines](const QFont& font) {
         const QFontMetrics metrics(font);
         int most = 0;
@@ -38,6 +40,10 @@ void FitCaptionLines(QPainter& painter, const QString& caption, int width) {
     while (widest(font) > room && size > kSmallest)
         font.setPixelSize(--size);
     painter.setFont(font);
+    const QFontMetrics metrics(font);
+    for (QString& line : lines)
+        line = metrics.elidedText(line, Qt::ElideRight, room);
+    return lines.join(u'\n');
 }
 
 } // namespace
@@ -211,12 +217,13 @@ void CBitButton::PaintCaption(QPainter& painter) {
         return;
     }
     painter.setPen(Qt::white);
-    // A long name of a preset slot is drawn smaller rather than cut at both edges.
-    FitCaptionLines(painter, caption, area.width());
+    // A long name of a preset slot is drawn smaller, down to a readable size, rather than cut at
+    // both edges.
+    const QString fitted = FitCaptionLines(painter, caption, area.width());
     const UINT format = static_cast<UINT>(m_align) | DT_CENTER | DT_VCENTER;
-    const int textHeight = DrawText(painter, caption, area, format | DT_CALCRECT).height();
+    const int textHeight = DrawText(painter, fitted, area, format | DT_CALCRECT).height();
     area.setTop(area.top() + (area.height() - textHeight) / 2);
-    DrawText(painter, caption, area, format);
+    DrawText(painter, fitted, area, format);
 }
 
 void CBitButton::EnterHover() {

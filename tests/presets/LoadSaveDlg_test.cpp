@@ -10,6 +10,8 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -211,9 +213,11 @@ TEST_F(PresetPickerTest, PicturesOfThePickerAndTheNameDialogInBothLanguages) {
     g_byPresetNumber[0] = 2;
     SetStoredNameBytes(1, " Club Mix ");
     SetStoredNameBytes(2, EncodeDeviceText(QString::fromUtf8("低音炮")));
-    // The longest names: 13 bytes on one line, and 14 bytes of Chinese on two.
+    // The longest names: 13 bytes on one line, and 14 bytes of Chinese on two; and 16 wide
+    // letters, too wide even at the smallest readable size.
     SetStoredNameBytes(4, "ABCDEFGHIJKLM");
     SetStoredNameBytes(5, EncodeDeviceText(QString::fromUtf8("一二三四五六七")));
+    SetStoredNameBytes(6, QByteArray(16, 'W'));
     struct PickerShot {
         int mode;
         int language;
@@ -240,18 +244,32 @@ TEST_F(PresetPickerTest, PicturesOfThePickerAndTheNameDialogInBothLanguages) {
         const QRect plain = shot.SlotButton(3).geometry();
         EXPECT_LT(image.pixelColor(plain.left() + 4, plain.top() + 4).red(), 120) << s.file;
         EXPECT_EQ(shot.SlotButton(5).GetWindowText(), QString::fromUtf8("一二三四五六\n七"));
-        // The long names show whole: their white ink keeps clear of the buttons' edges.
-        for (int slot : {4, 5}) {
+        // The long names show whole, and a name too wide even at the smallest readable size
+        // (the wide letters' first line) is cut, not shrunk further: their white ink keeps clear
+        // of the buttons' edges, and their first line's ink is at least 8 pixels high (a 10-pixel
+        // font's capitals), not the 5 of an 8-pixel font.
+        for (int slot : {4, 5, 6}) {
             const QRect button = shot.SlotButton(slot).geometry();
             int left = button.right(), right = button.left();
-            for (int y = button.top(); y <= button.bottom(); ++y)
+            std::vector<int> inkRows;
+            for (int y = button.top(); y <= button.bottom(); ++y) {
+                bool ink = false;
                 for (int x = button.left(); x <= button.right(); ++x)
                     if (image.pixelColor(x, y).lightness() > 200) {
                         left = std::min(left, x);
                         right = std::max(right, x);
+                        ink = true;
                     }
+                if (ink) inkRows.push_back(y);
+            }
             EXPECT_GT(left, button.left() + 1) << s.file << " slot " << slot;
             EXPECT_LT(right, button.right() - 1) << s.file << " slot " << slot;
+            ASSERT_FALSE(inkRows.empty()) << s.file << " slot " << slot;
+            const auto gap = std::adjacent_find(inkRows.begin(), inkRows.end(),
+                                                [](int a, int b) { return b != a + 1; });
+            const int firstLine =
+                gap == inkRows.end() ? int(inkRows.size()) : int(gap - inkRows.begin()) + 1;
+            EXPECT_GE(firstLine, 8) << s.file << " slot " << slot;
         }
     }
     for (int language : {0, 1}) {
