@@ -26,7 +26,7 @@ DialogTemplate FactoryResetTemplate() {
             {CFactoryResetDlg::IDC_MESSAGE,
              "CTransparentStatic",
              QRect(10, 28, 190, 24),
-             kShown,
+             kShown | SS_CENTER,
              0,
              {}},
             {IDOK, "Button", QRect(40, 62, 50, 16), kShown | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, {}},
@@ -42,10 +42,11 @@ struct FactoryResetText {
 
 constexpr FactoryResetText kFactoryResetTexts[] = {
     {CFactoryResetDlg::IDC_HEADLINE, "警告!", "Warning! "},
-    // The Chinese warning takes two lines of the label; it breaks between its two clauses, so
-    // that no character is left alone on the second line.
-    {CFactoryResetDlg::IDC_MESSAGE, "   该操作将引起设备重启\n并恢复到出厂时的状态",
-     "   This operation will restore factory Settings"},
+    // The warning takes two lines, centred under the headline; each breaks where its lines come
+    // out balanced: the Chinese between its two clauses, the English between "will" and
+    // "restore", so that no word or character is left alone on the second line.
+    {CFactoryResetDlg::IDC_MESSAGE, "该操作将引起设备重启\n并恢复到出厂时的状态",
+     "This operation will\nrestore factory Settings"},
     {IDOK, "确定", "OK"},
     {IDCANCEL, "取消", "Quit"},
     {0, "恢复出厂设置", "Restore factory settings"},

@@ -96,10 +96,9 @@ TEST_F(DynamicsTest, FactoryResetDlgTextsOfBothLanguagesAndTheButtonsResults) {
         const char *caption, *headline, *message, *ok, *cancel;
     };
     const ResetTexts cases[] = {
-        {1, "恢复出厂设置", "警告!", "   该操作将引起设备重启\n并恢复到出厂时的状态", "确定",
-         "取消"},
+        {1, "恢复出厂设置", "警告!", "该操作将引起设备重启\n并恢复到出厂时的状态", "确定", "取消"},
         {0, "Restore factory settings", "Warning! ",
-         "   This operation will restore factory Settings", "OK", "Quit"},
+         "This operation will\nrestore factory Settings", "OK", "Quit"},
     };
     for (const ResetTexts& c : cases) {
         DeviceSettingsLanguage language(c.language);
@@ -119,9 +118,15 @@ TEST_F(DynamicsTest, FactoryResetDlgTextsOfBothLanguagesAndTheButtonsResults) {
 }
 
 namespace {
-// The ink width of each line of dark text on the light ground in area, top to bottom.
-std::vector<int> InkLineWidths(const QImage& image, const QRect& area) {
-    std::vector<int> widths;
+// The ink's left and right edges of each line of dark text on the light ground in area, top to
+// bottom.
+struct InkLine {
+    int left, right;
+    int Width() const { return right - left + 1; }
+    double Centre() const { return (left + right) / 2.0; }
+};
+std::vector<InkLine> InkLines(const QImage& image, const QRect& area) {
+    std::vector<InkLine> lines;
     bool inLine = false;
     for (int y = area.top(); y <= area.bottom(); ++y) {
         int left = area.right() + 1, right = -1;
@@ -134,11 +139,11 @@ std::vector<int> InkLineWidths(const QImage& image, const QRect& area) {
             inLine = false;
             continue;
         }
-        if (!inLine) widths.push_back(0);
+        if (!inLine) lines.push_back({left, right});
         inLine = true;
-        widths.back() = std::max(widths.back(), right - left + 1);
+        lines.back() = {std::min(lines.back().left, left), std::max(lines.back().right, right)};
     }
-    return widths;
+    return lines;
 }
 } // namespace
 
@@ -163,10 +168,19 @@ TEST_F(DynamicsTest, DeviceSettingsPictureBothDialogsInBothLanguages) {
         EXPECT_TRUE(SaveGrab(resetGrab, QStringLiteral("factory-reset") + suffix));
         EXPECT_GT(CountNear(resetGrab, reset.Headline().geometry(), QColor(255, 0, 0), 60), 10)
             << "the red headline";
-        // The warning's lines: none holds a lone character.
-        const std::vector<int> lines = InkLineWidths(resetGrab, reset.Message().geometry());
-        EXPECT_EQ(lines.size(), 2u);
-        for (int width : lines)
-            EXPECT_GT(width, 2 * reset.Message().font().pixelSize()) << lines.size();
+        // The warning's two lines are centred under the headline, the first not indented, and
+        // balanced: neither holds a lone word or character, each is at least two thirds as wide
+        // as the other.
+        const QRect message = reset.Message().geometry();
+        const std::vector<InkLine> lines = InkLines(resetGrab, message);
+        ASSERT_EQ(lines.size(), 2u);
+        const double middle = message.left() + (message.width() - 1) / 2.0;
+        for (const InkLine& line : lines) {
+            EXPECT_NEAR(line.Centre(), middle, 2.0) << line.left << ".." << line.right;
+            EXPECT_GT(line.Width(), 2 * reset.Message().font().pixelSize());
+        }
+        EXPECT_GE(3 * std::min(lines[0].Width(), lines[1].Width()),
+                  2 * std::max(lines[0].Width(), lines[1].Width()))
+            << lines[0].Width() << " and " << lines[1].Width();
     }
 }
