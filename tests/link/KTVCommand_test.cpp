@@ -337,19 +337,26 @@ TEST_F(ParserTest, NameRepliesKeepThirteenBytes) {
         EXPECT_EQ(PresetImage(p)[0], 0) << p;
 }
 
+// A number 1..6 makes that stored preset current, its name with it; 0 leaves the name; any other
+// number is ignored.
 TEST_F(ParserTest, PresetNumberReply) {
-    FillPattern(PresetImage(3), 15, 3);
+    for (int p = 1; p <= kPresetSlots; ++p)
+        FillPattern(PresetImage(p), 15, 10 * p);
     FillPattern(g_byCurImage, 15, 9);
     const auto current = Bytes(g_byCurImage, 15);
+    auto stored = [](int p) { return Bytes(PresetImage(p), 15); };
+    constexpr uint8_t kBefore = 4;
     struct Case {
         uint8_t b;
         uint8_t number;
         std::vector<uint8_t> name;
     };
-    const Case cases[] = {
-        {0, 0, current}, {7, 0, current}, {200, 0, current}, {3, 3, Bytes(PresetImage(3), 15)}};
+    const Case cases[] = {{0, 0, current},   {1, 1, stored(1)},     {3, 3, stored(3)},
+                          {6, 6, stored(6)}, {7, kBefore, current}, {200, kBefore, current}};
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.b));
+        FillPattern(g_byCurImage, 15, 9);
+        g_byPresetNumber[0] = kBefore;
         Queue();
         EXPECT_EQ(Net(SysReply(52, {c.b})), 1);
         EXPECT_EQ(g_byPresetNumber[0], c.number);
