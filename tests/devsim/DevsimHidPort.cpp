@@ -29,6 +29,20 @@ bool SameId(const HidDeviceId& wanted, const HidDeviceId& device) {
 }
 } // namespace
 
+class DevsimHidPort::Blocked {
+public:
+    explicit Blocked(DevsimHidPort& port) : m_port(port) {
+        ++m_port.m_blocked;
+        m_port.m_blockedChanged.notify_all();
+    }
+    ~Blocked() { --m_port.m_blocked; }
+    Blocked(const Blocked&) = delete;
+    Blocked& operator=(const Blocked&) = delete;
+
+private:
+    DevsimHidPort& m_port;
+};
+
 QStringList DevsimHidPort::Enumerate(const HidDeviceId& id) {
     std::lock_guard lock(m_mutex);
     if (m_unplugged || !SameId(id, kDeviceId)) return {};
@@ -61,8 +75,11 @@ HidPort::WriteStatus DevsimHidPort::Write(const HidReport& report,
         std::unique_lock lock(m_mutex);
         if (!m_open || m_unplugged || m_handleDead || m_writeFails) return WriteStatus::Error;
         if (m_writeStalls) {
+            Blocked blocked(*this);
             lock.unlock();
-            return Stall(timeout, cancel);
+            const WriteStatus status = Stall(timeout, cancel);
+            lock.lock();
+            return status;
         }
         ++m_written;
     }
@@ -105,6 +122,7 @@ HidPort::ReadStatus DevsimHidPort::Read(HidReport& report, std::chrono::millisec
         auto wake = deadline;
         if (!m_input.empty()) wake = std::min(wake, m_input.front().due);
         if (cancel != nullptr) wake = std::min(wake, now + kCancelSlice);
+        Blocked blocked(*this);
         m_arrived.wait_until(lock, wake);
     }
 }
@@ -153,6 +171,16 @@ int DevsimHidPort::Restarts() const {
 int DevsimHidPort::ReportsWritten() const {
     std::lock_guard lock(m_mutex);
     return m_written;
+}
+
+int DevsimHidPort::BlockedCalls() const {
+    std::lock_guard lock(m_mutex);
+    return m_blocked;
+}
+
+bool DevsimHidPort::WaitForBlockedCalls(int n, std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(m_mutex);
+    return m_blockedChanged.wait_for(lock, timeout, [&] { return m_blocked >= n; });
 }
 
 } // namespace devsim

@@ -53,6 +53,10 @@ public:
 
     // Reports written so far (successful writes only).
     int ReportsWritten() const;
+    // Calls waiting inside the port now: reads waiting for a report, writes the device does not
+    // take; and a wait until at least n are (false on time-out).
+    int BlockedCalls() const;
+    bool WaitForBlockedCalls(int n, std::chrono::milliseconds timeout) const;
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -65,6 +69,8 @@ private:
     Device& m_device;
     mutable std::mutex m_mutex;
     std::condition_variable m_arrived;
+    mutable std::condition_variable m_blockedChanged;
+    int m_blocked = 0; // calls waiting inside the port
     std::deque<Pending> m_input;
     QString m_path = QString::fromLatin1(kPath);
     bool m_open = false;
@@ -76,6 +82,9 @@ private:
     bool m_handleDead = false; // the device restarted under the open handle
     QString m_restartPath;
     int m_restarts = 0;
+
+    // Counts a call as blocked while it waits; the lock is held when it starts and ends.
+    class Blocked;
 };
 
 } // namespace devsim

@@ -3,17 +3,48 @@
 #include "Framing.h"
 
 #include <arpa/inet.h>
+#include <filesystem>
+#include <fstream>
 #include <netinet/in.h>
 #include <poll.h>
 #include <pthread.h>
+#include <string>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace devsim {
 
 namespace {
 constexpr int kTurnMs = 20; // how often the server thread looks at its stop and fault requests
+
+// The local port of a socket descriptor of this process; 0 for anything but an IPv4 socket.
+int LocalPort(int fd) {
+    sockaddr_in addr{};
+    socklen_t len = sizeof addr;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0 ||
+        addr.sin_family != AF_INET)
+        return 0;
+    return ntohs(addr.sin_port);
 }
+
+// The threads of this process blocked in a receive on a socket bound to the local port. The
+// system lists the call a blocked thread waits in with its first argument (the descriptor);
+// a running thread shows "running".
+int ThreadsReceivingOn(int port) {
+    namespace fs = std::filesystem;
+    int blocked = 0;
+    std::error_code error;
+    for (const auto& task : fs::directory_iterator("/proc/self/task", error)) {
+        std::ifstream file(task.path() / "syscall");
+        long call = -1;
+        std::string fd;
+        if (!(file >> call >> fd) || call != SYS_recvfrom) continue;
+        if (LocalPort(static_cast<int>(std::stol(fd, nullptr, 16))) == port) ++blocked;
+    }
+    return blocked;
+}
+} // namespace
 
 bool TcpServer::Start(uint16_t port) {
     Stop();
@@ -51,13 +82,31 @@ bool TcpServer::WaitForConnections(int n, std::chrono::milliseconds timeout) con
     return m_accepted.wait_for(lock, timeout, [&] { return m_connections >= n; });
 }
 
+int TcpServer::BlockedReceives() const {
+    const int port = m_peerPort;
+    return port == 0 ? 0 : ThreadsReceivingOn(port);
+}
+
+bool TcpServer::WaitForBlockedReceives(int n, std::chrono::milliseconds timeout) const {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (BlockedReceives() < n) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 void TcpServer::Run() {
     pthread_setname_np(pthread_self(), "devsim-tcp");
     while (!m_stop) {
         pollfd listening{m_listen, POLLIN, 0};
         if (::poll(&listening, 1, kTurnMs) <= 0) continue;
-        const int client = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+        sockaddr_in peer{};
+        socklen_t peerLength = sizeof peer;
+        const int client =
+            ::accept4(m_listen, reinterpret_cast<sockaddr*>(&peer), &peerLength, SOCK_CLOEXEC);
         if (client < 0) continue;
+        m_peerPort = ntohs(peer.sin_port);
         // Forget drops meant for an earlier connection before anyone can see this one: a drop
         // requested once the connection is counted must reach it.
         m_dropRequest = 0;
@@ -71,6 +120,7 @@ void TcpServer::Run() {
             ::close(client);
         else
             Serve(client);
+        m_peerPort = 0;
     }
 }
 

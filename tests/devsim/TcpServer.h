@@ -30,6 +30,12 @@ public:
     int Connections() const { return m_connections; }
     bool WaitForConnections(int n, std::chrono::milliseconds timeout) const;
 
+    // Threads of this process blocked in a receive on the PC's end of the connection being
+    // served (a test's link runs in the test's own process), as the system reports them; and a
+    // wait until at least n are (false on time-out).
+    int BlockedReceives() const;
+    bool WaitForBlockedReceives(int n, std::chrono::milliseconds timeout) const;
+
     // Faults of the connection itself, carried out by the server thread at its next turn:
     // an orderly close, or an abortive one (the peer sees a reset).
     void CloseConnection() { m_dropRequest = 1; }
@@ -51,6 +57,7 @@ private:
     std::atomic<int> m_dropRequest{0};
     std::atomic<bool> m_closeOnAccept{false};
     std::atomic<int> m_connections{0};
+    std::atomic<int> m_peerPort{0}; // the PC's port of the connection being served; 0 while none
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_accepted;
 };

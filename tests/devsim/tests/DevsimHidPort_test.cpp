@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace devsim;
 using namespace std::chrono_literals;
 using ReadStatus = HidPort::ReadStatus;
@@ -95,6 +97,29 @@ TEST(DevsimHidPort, ADelayedReplyTimesOutFirstAndACancelEndsTheWait) {
 
     EXPECT_EQ(p.port.Read(report, 2000ms, nullptr), ReadStatus::Ok);
     EXPECT_EQ(report[1 + 4], 'S');
+}
+
+// A read waiting for a report and a write the device does not take count as blocked while they
+// wait.
+TEST(DevsimHidPort, CountsTheCallsThatWaitForTheDevice) {
+    OpenPort p;
+    EXPECT_EQ(p.port.BlockedCalls(), 0);
+    EXPECT_FALSE(p.port.WaitForBlockedCalls(1, 1ms));
+    CEvent cancel;
+    std::thread reader([&] {
+        HidReport report{};
+        EXPECT_EQ(p.port.Read(report, 60000ms, &cancel), ReadStatus::Cancelled);
+    });
+    ASSERT_TRUE(p.port.WaitForBlockedCalls(1, 2000ms));
+    p.port.SetWriteStall(true);
+    std::thread writer([&] {
+        EXPECT_EQ(p.port.Write(HidReport{}, 60000ms, &cancel), HidPort::WriteStatus::Cancelled);
+    });
+    ASSERT_TRUE(p.port.WaitForBlockedCalls(2, 2000ms));
+    cancel.Set();
+    reader.join();
+    writer.join();
+    EXPECT_EQ(p.port.BlockedCalls(), 0);
 }
 
 TEST(DevsimHidPort, FailedWritesAndUnpluggingAreReported) {

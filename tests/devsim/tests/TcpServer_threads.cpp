@@ -8,6 +8,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/time.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace devsim;
@@ -133,4 +134,27 @@ TEST(DevsimTcp, ANewConnectionStartsWithoutThePartOfAnEarlierRequest) {
     EXPECT_EQ(reply.command, 'S');
     EXPECT_EQ(reply.channel, 4);
     EXPECT_EQ(device.RequestCount(), 1u);
+}
+
+// A receive of the PC's end that waits for a reply counts as blocked until the reply comes; a
+// receive on another connection does not count.
+TEST(DevsimTcp, CountsThePcsReceivesThatWaitForTheDevice) {
+    Device device;
+    TcpServer server(device);
+    ASSERT_TRUE(server.Start(0));
+    EXPECT_EQ(server.BlockedReceives(), 0);
+    Client pc(server.Port());
+    ASSERT_TRUE(server.WaitForConnections(1, 2s));
+    device.QueueFault(FaultKind::Silent);
+    std::vector<uint8_t> reply;
+    std::thread reader([&] {
+        pc.Send(Read(204));
+        reply = pc.Receive(17);
+    });
+    ASSERT_TRUE(server.WaitForBlockedReceives(1, 2s));
+    EXPECT_EQ(server.BlockedReceives(), 1);
+    server.CloseConnection();
+    reader.join();
+    EXPECT_TRUE(reply.empty());
+    EXPECT_EQ(server.BlockedReceives(), 0);
 }
