@@ -70,10 +70,13 @@ protected:
                                   const CEvent* cancel) {
                                // A slow ping lasts its time-out unless it is cancelled.
                                ++pings;
-                               if (slowPing && cancel)
+                               if (slowPing && cancel) {
+                                   ++pingsWaiting;
                                    cancel->Wait(timeout);
-                               else if (slowPing)
+                                   --pingsWaiting;
+                               } else if (slowPing) {
                                    std::this_thread::sleep_for(timeout);
+                               }
                                return address == QLatin1String("127.0.0.1");
                            }});
         link = std::make_unique<CCommLink>(parser, *socket, hid, timings);
@@ -121,16 +124,29 @@ protected:
     bool WaitForMoreRequests(size_t before, size_t count = 1) {
         return device.WaitForRequests(before + count, 3000ms);
     }
-    // Waits until the device stops receiving requests; the count then.
-    size_t SettledRequestCount() {
-        size_t last = device.RequestCount();
+    // Waits until the device stops receiving requests (none for three event waits); false when
+    // requests still come after the deadline. `count` is the count then.
+    bool WaitForQuiet(size_t& count, std::chrono::milliseconds deadline = 5000ms) {
+        const auto end = Clock::now() + deadline;
+        count = device.RequestCount();
         for (int calm = 0; calm < 3;) {
+            if (Clock::now() >= end) return false;
             std::this_thread::sleep_for(timings.eventWait);
             const size_t now = device.RequestCount();
-            calm = now == last ? calm + 1 : 0;
-            last = now;
+            calm = now == count ? calm + 1 : 0;
+            count = now;
         }
-        return last;
+        return true;
+    }
+    size_t SettledRequestCount() {
+        size_t count = 0;
+        EXPECT_TRUE(WaitForQuiet(count)) << "the link kept sending";
+        return count;
+    }
+    // Waits until the link's thread waits inside a read or write of the transport.
+    bool WaitForBlockedLink() {
+        return IsTcp() ? server.WaitForBlockedReceives(1, 3000ms)
+                       : hid.WaitForBlockedCalls(1, 3000ms);
     }
 
     Transport transport = Transport::Tcp;
@@ -138,6 +154,7 @@ protected:
     std::atomic<bool> onDeviceSubnet{true};
     std::atomic<bool> slowPing{false};
     std::atomic<int> pings{0};
+    std::atomic<int> pingsWaiting{0}; // slow pings waiting for their time-out or a cancel
 
     MessageRecorder recorder;
     devsim::Device device;
@@ -294,12 +311,14 @@ TEST_F(CommLinkFixture, TheSecondLoopCarriesTheQueueThroughTheSerialWorker) {
     };
     std::vector<Turn> turns; // read after the loop has ended
     std::atomic<bool> stall{false};
+    std::atomic<bool> stalled{false};
     link->SetSerialHandOver([&](const CEvent& quit) {
         CSendData* item = parser.GetSerialItem();
         turns.push_back({item != nullptr && item == parser.GetQueueHead(),
                          g_nStatus[kStatusSerialItem], g_byLinkFlags[3]});
         g_byLinkFlags[3] = 1; // the next step clears it again
         if (stall) {
+            stalled = true;
             quit.Wait(5000ms);
             return;
         }
@@ -318,7 +337,7 @@ TEST_F(CommLinkFixture, TheSecondLoopCarriesTheQueueThroughTheSerialWorker) {
     ASSERT_TRUE(recorder.WaitFor(kMsgDeviceStatus, 3));
 
     stall = true;
-    std::this_thread::sleep_for(30ms);
+    ASSERT_TRUE(WaitUntil([&] { return stalled.load(); }));
     const auto start = Clock::now();
     EXPECT_EQ(link->StopCommThread(1), 1);
     EXPECT_LT(Clock::now() - start, 100ms);
@@ -405,6 +424,25 @@ TEST_P(CommLinkTest, AnEmptyDataReplyIdlesTheLinkUntilItIsStartedAgain) {
     ASSERT_TRUE(OpenLink());
     link->StartCommThread();
     EXPECT_EQ(g_bDeviceAbnormal, 0);
+    EXPECT_TRUE(WaitForMoreRequests(idle, 3));
+}
+
+// The update dialog's forced end stops the polling at once; the link stays idle after the flag
+// is down again, until the thread is started anew.
+TEST_P(CommLinkTest, AForcedUpdateEndIdlesTheLinkUntilItIsStartedAgain) {
+    ConnectAndPoll();
+    g_bUpdateAbort = 1;
+    size_t idle = 0;
+    ASSERT_TRUE(WaitForQuiet(idle)) << "the link kept polling";
+    g_bUpdateAbort = 0;
+    size_t after = 0;
+    ASSERT_TRUE(WaitForQuiet(after)) << "the link polled again";
+    EXPECT_EQ(after, idle);
+    EXPECT_EQ(recorder.Count(kMsgLinkLost), 0);
+
+    link->StopCommThread(1);
+    ASSERT_TRUE(OpenLink());
+    link->StartCommThread();
     EXPECT_TRUE(WaitForMoreRequests(idle, 3));
 }
 
@@ -507,7 +545,7 @@ TEST_F(TcpLinkTest, AConnectionDroppedMidTransactionReconnectsOrIsReportedLost) 
         device.QueueFault(FaultKind::Silent);
         const size_t before = device.RequestCount();
         ASSERT_TRUE(WaitForMoreRequests(before));
-        std::this_thread::sleep_for(20ms); // the link now waits for the reply
+        ASSERT_TRUE(WaitForBlockedLink()); // the link now waits for the reply
         const auto droppedAt = Clock::now();
         if (c.deviceStays) {
             const int connections = server.Connections();
@@ -586,8 +624,7 @@ TEST_F(TcpLinkTest, StopReturnsPromptlyWhileTheLinkConnectsAgain) {
     slowPing = true;
     const int before = pings;
     server.CloseConnection();
-    ASSERT_TRUE(WaitUntil([&] { return pings > before; }));
-    std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(WaitUntil([&] { return pings > before && pingsWaiting > 0; }));
     const auto start = Clock::now();
     EXPECT_EQ(link->StopCommThread(1), 1);
     EXPECT_LT(Clock::now() - start, 100ms);
@@ -619,7 +656,7 @@ TEST_F(UsbLinkTest, AReportTheDeviceNeverTakesIsBoundedInTimeAndByAStop) {
         hid.SetWriteStall(true);
         const auto stalledAt = Clock::now();
         if (stop) {
-            std::this_thread::sleep_for(100ms); // the link waits inside a write now
+            ASSERT_TRUE(WaitForBlockedLink()); // the link waits inside a write now
             const auto start = Clock::now();
             EXPECT_EQ(link->StopCommThread(1), 1);
             EXPECT_LT(Clock::now() - start, 100ms);
@@ -704,7 +741,7 @@ TEST_P(CommLinkTest, StopReturnsPromptlyInTheMiddleOfARead) {
     ConnectAndPoll();
     device.SetStandingFault(devsim::Fault{FaultKind::Silent, 0, {}});
     ASSERT_TRUE(WaitForMoreRequests(device.RequestCount()));
-    std::this_thread::sleep_for(30ms); // the read is waiting for the reply
+    ASSERT_TRUE(WaitForBlockedLink()); // the read is waiting for the reply
     const auto start = Clock::now();
     EXPECT_EQ(link->StopCommThread(1), 1);
     EXPECT_LT(Clock::now() - start, 100ms);
