@@ -157,8 +157,8 @@ TEST_F(ViewEqTest, BandEditsWithLiveSendingReachTheDeviceForTheLinkedOutputsOnly
     page->BandFreqEdit(9).SetValue(1200);
     page->OnMessage(WM_COMMAND, WPARAM(5200 + 9), 0);
     ASSERT_TRUE(WaitUntil([&] { return OutputWrites(device.Requests()).size() >= 4; }));
-    // Let any stray unit show up before looking.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // Any stray unit goes out before the status polls that follow.
+    ASSERT_TRUE(WaitForTwoStatusPolls());
     g_bAutoSend = 0;
     auto writes = OutputWrites(device.Requests());
     std::sort(writes.begin(), writes.end());

@@ -63,8 +63,8 @@ TEST_F(InputPageLinkTest, BandEditsReachTheDeviceAsTheInputsBandUnits) {
     page->OnMessage(WM_COMMAND, 3557, 0);
     page->OnMessage(WM_COMMAND, 3611, 0); // Q as it is: nothing to send
     ASSERT_TRUE(WaitUntil([&] { return MusicWritesSeen() >= 2; }));
-    // Let any stray unit show up before looking.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // Any stray unit goes out before the status polls that follow.
+    ASSERT_TRUE(WaitForTwoStatusPolls());
     g_bAutoSend = 0;
     auto writes = MusicWrites(device.Requests());
     std::sort(writes.begin(), writes.end());

@@ -27,6 +27,7 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -185,6 +186,21 @@ protected:
             return found.size() >= count;
         });
         return found;
+    }
+
+    // Waits until the device has received two status requests after every request so far. The
+    // link asks for the status only when its scan finds nothing marked, so every unit that the
+    // edits before marked has been sent by then.
+    bool WaitForTwoStatusPolls() {
+        const size_t from = device.RequestCount();
+        return WaitUntil([&] {
+            const auto all = device.Requests();
+            return std::count_if(all.begin() + static_cast<long>(from), all.end(),
+                                 [](const devsim::Request& r) {
+                                     return r.command == kCommandRead &&
+                                            r.dataClass == kClassSystem && r.channel == kItemStatus;
+                                 }) >= 2;
+        });
     }
 
     QTemporaryDir registryDir;
