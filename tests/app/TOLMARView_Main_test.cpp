@@ -30,6 +30,7 @@
 #include "ViewGlobals.h"
 #include "ViewMenus.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
@@ -293,15 +294,26 @@ TEST_F(MainViewTest, StoredLanguageOverridesTheLocale) {
     }
 }
 
-TEST_F(MainViewTest, FirstConnectTimerFiresOnceAfterAboutThreeHundredMilliseconds) {
+// The first connection comes from a 300 ms timer that its first tick ends. The test finds the
+// timer among those the system holds for the view and ticks it itself, so that the speed of the
+// machine changes nothing.
+TEST_F(MainViewTest, FirstConnectTimerIsAThreeHundredMillisecondOneShot) {
     CTOLMARView& view = Start();
-    EXPECT_TRUE(view.IsTimerRunning(CTOLMARView::kFirstConnectTimer));
-    QTest::qWait(150);
-    EXPECT_TRUE(view.IsTimerRunning(CTOLMARView::kFirstConnectTimer));
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return !view.IsTimerRunning(CTOLMARView::kFirstConnectTimer); }, 3000));
-    QTest::qWait(700);
+    ASSERT_TRUE(view.IsTimerRunning(CTOLMARView::kFirstConnectTimer));
+    auto timersOf300Ms = [&] {
+        std::vector<int> ids;
+        for (const auto& timer : QAbstractEventDispatcher::instance()->registeredTimers(&view))
+            if (timer.interval == 300) ids.push_back(timer.timerId);
+        return ids;
+    };
+    const std::vector<int> timers = timersOf300Ms();
+    ASSERT_EQ(timers.size(), 1u);
+    QTimerEvent tick(timers[0]);
+    QCoreApplication::sendEvent(&view, &tick);
     EXPECT_FALSE(view.IsTimerRunning(CTOLMARView::kFirstConnectTimer));
+    QCoreApplication::processEvents(); // the first connection the tick posted
+    EXPECT_FALSE(view.IsTimerRunning(CTOLMARView::kFirstConnectTimer));
+    EXPECT_TRUE(timersOf300Ms().empty());
 }
 
 TEST_F(MainViewTest, SourceLevelAndMute) {
