@@ -7,10 +7,13 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QPushButton>
 #include <optional>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcMessageBox, "dsp.messagebox", QtWarningMsg)
 
 // Dialog 115: a modal frame with caption and system menu, "Arial" 9 pt.
 DialogTemplate MessageBoxTemplate() {
@@ -185,6 +188,11 @@ void CMessageBox::OnTimer(UINT id) {
 
 void CMessageBox::reject() {
     OnCancel();
+}
+
+void CMessageBox::showEvent(QShowEvent* event) {
+    CDialog::showEvent(event);
+    qCInfo(lcMessageBox).noquote() << "message box shown:" << m_strMessage;
 }
 
 int CMessageBox::Run() {

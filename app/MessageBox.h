@@ -20,6 +20,10 @@ class QPushButton;
 // Button texts and layout follow the current language and the button set, unless an icon flag is
 // set. The box's result starts at IDCANCEL (IDNO for a yes/no box), so that a box closed in a way
 // its button set does not name still answers a defined value.
+//
+// Each box that shows logs "message box shown: <text>" in the category "dsp.messagebox" at the
+// info level, which is off unless enabled (QT_LOGGING_RULES="dsp.messagebox.info=true"): so that
+// a test of the running program knows that a box is open.
 class CMessageBox : public CDialog {
 public:
     static constexpr int IDD = 115;
@@ -53,6 +57,7 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    void showEvent(QShowEvent* event) override;
     void reject() override;
     void done(int result) override;
 

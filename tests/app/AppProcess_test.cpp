@@ -112,7 +112,11 @@ TEST_F(ProgramProcess, ASigtermWhileAMessageBoxIsOpenEndsTheProgram) {
     ASSERT_TRUE(server.Start());
     m_deviceAddress = QStringLiteral("127.0.0.1:%1").arg(server.Port());
     QProcess program;
-    program.setProcessEnvironment(Environment());
+    QProcessEnvironment env = Environment();
+    // Each box that shows says so on the error output.
+    env.insert("QT_LOGGING_RULES", "dsp.messagebox.info=true");
+    program.setProcessEnvironment(env);
+    program.setReadChannel(QProcess::StandardError);
     program.start(DSPCFG_EXECUTABLE, {});
     ASSERT_TRUE(program.waitForStarted());
     ASSERT_TRUE(server.WaitForConnections(1, 20s));
@@ -129,7 +133,17 @@ TEST_F(ProgramProcess, ASigtermWhileAMessageBoxIsOpenEndsTheProgram) {
     for (int waited = 0; waited < kEndWaitMs && !readBack(); waited += 100)
         program.waitForFinished(100);
     ASSERT_TRUE(readBack());
-    program.waitForFinished(kStartWaitMs); // time for the question to show
+    // The question shows in either language.
+    const QStringList question{"message box shown: Data exception, do you want to restore",
+                               QString::fromUtf8("message box shown: 数据异常,是否恢复默认数据?")};
+    QString errors;
+    const auto asked = [&] {
+        errors += QString::fromUtf8(program.readAllStandardError());
+        return errors.contains(question[0]) || errors.contains(question[1]);
+    };
+    for (int waited = 0; waited < kEndWaitMs && !asked(); waited += 100)
+        program.waitForReadyRead(100);
+    ASSERT_TRUE(asked()) << errors.toStdString();
     ASSERT_EQ(program.state(), QProcess::Running) << "the program ended by itself";
     program.terminate();
     ASSERT_TRUE(program.waitForFinished(kEndWaitMs));
