@@ -647,6 +647,18 @@ private:
     void SetWindowBarRange(int upper);
     void SetTransferRange(int upper);
     void ShowTransmission(int owner);
+    // The bulk transfers a lost link can cut short, as its box names them: a store into a machine
+    // preset, Load All Presets, the read of Save All Presets, a read-back into the current data;
+    // Other for the rest.
+    enum class Transfer { Other, Store, LoadAll, SaveAll, ReadBack };
+    // A bulk transfer of the kind starts: g_bTransfer is set until its end or the link's close.
+    void BeginTransfer(Transfer kind);
+    // A store into a machine preset that did not finish: the slot's name, the current name and
+    // number go back to what they were, and the open picker or manager shows them.
+    void UndoStore();
+    // A lost link cut the transfer short: a store is undone; the box says which transfer did not
+    // finish, or is the connection-failure box when no transfer of the kinds it names ran.
+    void ReportCutTransfer(Transfer cut);
 
     void ResetAfterClose();
     // A firmware update has failed: the box, and the same text in the update dialog's tip.
@@ -753,7 +765,8 @@ private:
     CKTV_Data* m_pData = nullptr;
     int m_bConnected = 0;
     int m_nSeqCount = 0;
-    bool m_bRestoreReadPending = false; // kMsgRestoreReadBack posted and not yet handled
+    bool m_bRestoreReadPending = false;    // kMsgRestoreReadBack posted and not yet handled
+    Transfer m_transfer = Transfer::Other; // the last bulk transfer begun
     int m_bLockToggle = 0;
     int m_bThreadAlive = 0;
     int m_bThreadRunning = 1;

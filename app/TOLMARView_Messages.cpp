@@ -142,10 +142,11 @@ void CTOLMARView::OnDeviceVersion() {
 
 void CTOLMARView::OnLinkLost() {
     if (!m_bConnected) return;
+    const Transfer cut = g_bTransfer ? m_transfer : Transfer::Other;
     StopCommThread(1);
     if (g_nStatus[kStatusFirmwareMode]) ReportUpdateFailed();
     SetFirmwareMode(0);
-    ShowConnectionFailure();
+    ReportCutTransfer(cut);
     CloseLinkOfCurrentType();
     GetKTVCommand().ClearQueue();
 }

@@ -7,6 +7,9 @@
 #include "KTV_Data.h"
 #include "KTV_OutData.h"
 #include "LinkState.h"
+#include "MachinePresetOwner.h"
+#include "MachinePresetServices.h"
+#include "MachinePresets.h"
 #include "ModelFrameBuilders.h"
 #include "ModelLock.h"
 #include "Music_InData.h"
@@ -17,6 +20,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <mutex>
 
 // Everything the view puts into the send queue goes through the queue's own locked append, and
@@ -112,7 +116,7 @@ void CTOLMARView::SendCommand(int code, int argument) {
         Queue(std::move(message));
     }
     if (code != kItemWifiDefault) return;
-    g_bTransfer = 1;
+    BeginTransfer(Transfer::Other);
     if (m_pDisplayDlg) m_pDisplayDlg->BeginFactoryReset();
     ShowTransmission(CDisplayDlg::kOwnerPresetDialog);
 }
@@ -167,6 +171,47 @@ void CTOLMARView::ShowConnectionFailure() {
     ShowFailureText(this, ConnectionFailureText(g_nLinkType.load()));
 }
 
+// --- Transfers and their end ----------------------------------------------------------------
+
+void CTOLMARView::BeginTransfer(Transfer kind) {
+    m_transfer = kind;
+    g_bTransfer = 1;
+}
+
+void CTOLMARView::UndoStore() {
+    const int slot = UndoStoredName();
+    QWidget* dialog = m_pPresets ? m_pPresets->MachinePresetDialog() : nullptr;
+    if (slot != 0 && dialog != nullptr) ::SendMessage(dialog, kMsgStoreUndone, 0, slot);
+}
+
+void CTOLMARView::ReportCutTransfer(Transfer cut) {
+    struct CutText {
+        Transfer kind;
+        TextPair text;
+    };
+    static constexpr CutText kCutTexts[] = {
+        {Transfer::Store,
+         {u"连接失败  机器预置场景未保存!",
+          u"Connection failure! The machine preset was not saved."}},
+        {Transfer::LoadAll,
+         {u"连接失败  整机场景未加载完成!",
+          u"Connection failure! Load All Presets did not finish."}},
+        {Transfer::SaveAll,
+         {u"连接失败  整机场景未读取完成!",
+          u"Connection failure! Save All Presets did not finish."}},
+        {Transfer::ReadBack,
+         {u"连接失败  设备数据未读取完成!",
+          u"Connection failure! Reading the device data did not finish."}},
+    };
+    if (cut == Transfer::Store) UndoStore();
+    // In place of the connection-failure text, on the links that show one.
+    const QString failure = ConnectionFailureText(g_nLinkType.load());
+    const auto named = std::find_if(std::begin(kCutTexts), std::end(kCutTexts),
+                                    [cut](const CutText& c) { return c.kind == cut; });
+    ShowFailureText(this, named == std::end(kCutTexts) || failure.isEmpty() ? failure
+                                                                            : named->text.Text());
+}
+
 void CTOLMARView::ShowUsbConnectionFailure() {
     if (g_nStatus[kStatusFirmwareMode] == 0) ShowFailureText(this, ConnectionFailureText(kLinkUsb));
 }
@@ -215,7 +260,7 @@ void CTOLMARView::RequestSlotChannels(int slot, int /*flag*/) {
     QueueRecords([slot](int cls, int c) { return BuildReadBlockFrame(slot, cls, c, 1, 1); },
                  LastMark::Read);
     ResetProgressRange();
-    g_bTransfer = 1;
+    BeginTransfer(Transfer::ReadBack);
     if (stored) {
         // The current name is already the called slot's: the device takes it as its own.
         QueueNumbered(BuildCommandFrame(kItemName, 0));
@@ -241,7 +286,7 @@ int CTOLMARView::ReadWholeMachineFromDevice() {
             QueueRecords([slot](int cls, int c) { return BuildReadBlockFrame(slot, cls, c, 0, 1); },
                          slot == kPresetSlots ? LastMark::ReadNumbered : LastMark::None);
         SetTransferRange(kWholeMachineRead);
-        g_bTransfer = 1;
+        BeginTransfer(Transfer::SaveAll);
     }
     ShowTransmission(CDisplayDlg::kOwnerPresetDialog);
     return 1;
@@ -271,7 +316,7 @@ void CTOLMARView::SendWholeMachine() {
         QueueItems({kItemSourceSet, kItemSystemData});
         g_bChangedSinceRecall = 0;
         SetTransferRange(kWholeMachineWrite);
-        g_bTransfer = 1;
+        BeginTransfer(Transfer::LoadAll);
     }
     ShowTransmission(CDisplayDlg::kOwnerPresetDialog);
 }
@@ -279,7 +324,10 @@ void CTOLMARView::SendWholeMachine() {
 void CTOLMARView::SendCurrentToSlot(int slot, int fromModel) {
     const bool stored = slot >= 1 && slot <= kPresetSlots;
     if (!m_bConnected) {
-        if (stored) ShowConnectionFailure();
+        if (stored) {
+            UndoStore(); // the store never began: the slot keeps its name
+            ShowConnectionFailure();
+        }
         return;
     }
     m_nSeqCount = 0;
@@ -307,7 +355,7 @@ void CTOLMARView::SendCurrentToSlot(int slot, int fromModel) {
     if (fromModel == 0) SetHoldOff(1);
     g_bChangedSinceRecall = 0;
     SetTransferRange(m_nSeqCount);
-    g_bTransfer = 1;
+    BeginTransfer(stored ? Transfer::Store : Transfer::Other);
     if (lock.owns_lock()) lock.unlock();
     ShowTransmission(CDisplayDlg::kOwnerPresetDialog);
 }

@@ -96,11 +96,13 @@ bool CLoadSaveDlg::OnInitDialog() {
 
 void CLoadSaveDlg::ShowLabels() {
     const bool autoSend = g_bAutoSend.load() != 0;
-    for (int slot = 1; slot <= 6; ++slot) {
-        QString label = autoSend ? StoredPresetName(slot) : QString();
-        if (label.isEmpty()) label = DefaultSlotLabel(slot);
-        SlotButton(slot).SetWindowText(WrapLabel(label, m_nLabelWidth));
-    }
+    for (int slot = 1; slot <= 6; ++slot)
+        ShowLabel(slot, autoSend ? StoredPresetName(slot) : QString());
+}
+
+void CLoadSaveDlg::ShowLabel(int slot, const QString& name) {
+    SlotButton(slot).SetWindowText(
+        WrapLabel(name.isEmpty() ? DefaultSlotLabel(slot) : name, m_nLabelWidth));
 }
 
 void CLoadSaveDlg::UpdateCurrentMark() {
@@ -116,6 +118,10 @@ void CLoadSaveDlg::UpdateCurrentMark() {
 LRESULT CLoadSaveDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == kMsgSlotRightClick) {
         OnSlotRightClick(int(lParam));
+        return 0;
+    }
+    if (msg == kMsgStoreUndone) {
+        OnStoreUndone(int(lParam));
         return 0;
     }
     if (msg != WM_COMMAND) return 0;
@@ -137,7 +143,14 @@ void CLoadSaveDlg::OnSlotRightClick(int id) {
     if (id < IDC_SLOT1 || id > IDC_SLOT6 || !m_pView) return;
     const int slot = id - IDC_SLOT1 + 1;
     if (m_pView->DeleteMachinePreset(SlotButton(slot).GetWindowText(), slot) == 0) return;
-    SlotButton(slot).SetWindowText(WrapLabel(DefaultSlotLabel(slot), m_nLabelWidth));
+    ShowLabel(slot, QString());
+    UpdateCurrentMark();
+}
+
+void CLoadSaveDlg::OnStoreUndone(int slot) {
+    if (slot < 1 || slot > 6) return;
+    ShowLabel(slot, StoredPresetName(slot));
+    m_strLastName.clear();
     UpdateCurrentMark();
 }
 

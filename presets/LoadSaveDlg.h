@@ -46,10 +46,14 @@ protected:
     void reject() override {} // Escape never closes the picker
     void OnSlotButton(int id);
     void OnSlotRightClick(int id);
+    // The view undid the store into the slot: its label and the current mark as they were.
+    void OnStoreUndone(int slot);
     void OnClose();
 
 private:
     void ShowLabels();
+    // The slot's label: the name, or the slot's default label when the name is empty.
+    void ShowLabel(int slot, const QString& name);
 
     CMachinePresetOwner* m_pView = nullptr;
     CBitButton* m_pClose;                 // 1

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WinMessage.h"
+
 #include <QString>
 
 class CDisplayDlg;
@@ -32,6 +34,10 @@ public:
     // The transmission display; nullptr before the view made it.
     virtual CDisplayDlg* GetDisplayDlg() const = 0;
 };
+
+// Sent by the view to the open picker or manager once it has undone a store that the link did
+// not finish (UndoStoredName): lParam is the slot, whose name is again what it was.
+inline constexpr UINT kMsgStoreUndone = 1246;
 
 // The open machine-preset picker or manager, which the transmission display disables while a
 // transfer runs; nullptr when neither is open. Set by the window when it starts, cleared by its

@@ -10,7 +10,9 @@
 #include "Texts.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <utility>
 
 QWidget* g_pMachinePresetDlg = nullptr;
 QWidget* g_pAddSetDlg = nullptr;
@@ -33,6 +35,15 @@ int PromptCode() {
 uint8_t* StoredName(int slot) {
     return PresetImage(slot);
 }
+
+// What the last WriteStoredName replaced, until it is undone (guarded by the model lock).
+struct NamesBeforeStore {
+    int slot = 0; // 0: nothing to undo
+    std::array<uint8_t, kNameField> slotName{};
+    std::array<uint8_t, kNameField> currentName{};
+    uint8_t presetNumber = 0;
+};
+NamesBeforeStore g_namesBeforeStore;
 
 } // namespace
 
@@ -71,8 +82,24 @@ NameProblem CheckPresetName(const QString& name, int slot) {
 
 void WriteStoredName(int slot, const QString& name) {
     ModelGuard guard(ModelLock());
+    NamesBeforeStore& before = g_namesBeforeStore;
+    before.slot = slot;
+    std::copy_n(StoredName(slot), kNameField, before.slotName.begin());
+    std::copy_n(PresetImage(0), kNameField, before.currentName.begin());
+    before.presetNumber = g_byPresetNumber[0];
     CopyStringToField(StoredName(slot), kNameField, name);
     std::memcpy(PresetImage(0), StoredName(slot), kNameField);
+}
+
+int UndoStoredName() {
+    ModelGuard guard(ModelLock());
+    NamesBeforeStore& before = g_namesBeforeStore;
+    const int slot = std::exchange(before.slot, 0);
+    if (slot == 0) return 0;
+    std::copy(before.slotName.begin(), before.slotName.end(), StoredName(slot));
+    std::copy(before.currentName.begin(), before.currentName.end(), PresetImage(0));
+    g_byPresetNumber[0] = before.presetNumber;
+    return slot;
 }
 
 bool RefusePresetName(const QString& name, int slot, const TextPair& emptyText, int emptyCode) {

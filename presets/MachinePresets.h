@@ -26,8 +26,12 @@ void CopyStoredNameToCurrent(int slot);
 enum class NameProblem { kNameOk, kNameEmpty, kNameBlank, kNameTooLong, kNameUsed };
 NameProblem CheckPresetName(const QString& name, int slot);
 // Stored name n := the name, NUL-padded to 16 bytes (the name fits: CheckPresetName said so);
-// then the current preset name := stored name n.
+// then the current preset name := stored name n. What it replaced is kept for UndoStoredName.
 void WriteStoredName(int slot, const QString& name);
+// A store that did not finish: stored name n, the current preset name and the current preset
+// number as they were before the last WriteStoredName, once. Returns n; 0 (nothing changed) when
+// there is nothing to undo.
+int UndoStoredName();
 
 // The action of a left click in the picker (the view's SaveMachinePreset).
 QString RunSaveMachinePreset(CMachinePresetOwner& owner, int mode, int slot);

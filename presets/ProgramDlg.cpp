@@ -146,6 +146,9 @@ LRESULT CProgramDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case kMsgDelete:
         DeleteRow(m_deleteCell.row);
         return 0;
+    case kMsgStoreUndone:
+        if (IsSlotRow(int(lParam))) RefreshRow(int(lParam));
+        return 0;
     default:
         return 0;
     }

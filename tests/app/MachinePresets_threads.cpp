@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 // The machine-preset picker on the main view, with the communication thread running against the
@@ -37,23 +38,24 @@ protected:
         }));
         g_bAutoSend = 1;
     }
-    bool WaitForMessage(UINT msg) {
+    // Handles the view's events until `done` (ten seconds at most).
+    bool HandleEventsUntil(const std::function<bool()>& done) {
         return WaitUntil(
             [&] {
                 QCoreApplication::processEvents();
-                return recorder.Count(msg) >= 1;
+                return done();
             },
             std::chrono::milliseconds(10000));
+    }
+    bool WaitForMessage(UINT msg) {
+        return HandleEventsUntil([&] { return recorder.Count(msg) >= 1; });
     }
     // The view's part of the end of a transfer (its messages go to the recorder here), then the
     // progress window's next tick enables the picker again.
     bool EndTransferAndWaitEnabled(QWidget& picker) {
         if (!WaitForMessage(kMsgTransferDone)) return false;
         g_bTransfer = 0;
-        return WaitUntil([&] {
-            QCoreApplication::processEvents();
-            return picker.isEnabled();
-        });
+        return HandleEventsUntil([&] { return picker.isEnabled(); });
     }
     // Runs the picker of command 4703 or 4704; `act` works in it while it is open.
     void RunPicker(UINT command, const std::function<void(CLoadSaveDlg&)>& act,
@@ -157,14 +159,11 @@ protected:
     // Handles the view's messages until the called data are in place and the dialog that waited
     // disabled is enabled again.
     bool WaitForCall(QWidget& dialog) {
-        return WaitUntil(
-            [&] {
-                QCoreApplication::processEvents();
-                ModelGuard guard(ModelLock());
-                return view->GetKTVCommand().GetQueueHead() == nullptr && g_bAutoSend == 1 &&
-                       g_bTransfer == 0 && dialog.isEnabled();
-            },
-            std::chrono::milliseconds(10000));
+        return HandleEventsUntil([&] {
+            ModelGuard guard(ModelLock());
+            return view->GetKTVCommand().GetQueueHead() == nullptr && g_bAutoSend == 1 &&
+                   g_bTransfer == 0 && dialog.isEnabled();
+        });
     }
 };
 
@@ -215,6 +214,113 @@ TEST_P(MachinePresetCallTest, TheCalledNameStaysInTheProgramOnTheDeviceAndOnTheN
         EXPECT_EQ(g_byPresetNumber[0], 3);
     }
     EXPECT_EQ(view->PresetNameButton().GetWindowText(), QStringLiteral("Club"));
+}
+
+namespace {
+
+// A store through the picker (4704) and through the manager's Save As (721), with the link's
+// messages reaching the view as in the program.
+class MachinePresetStoreTest : public MachinePresetLinkTest,
+                               public ::testing::WithParamInterface<UINT> {
+protected:
+    // Handles the view's messages until the link is closed and the dialog that waited disabled
+    // is enabled again.
+    bool WaitForLostLink(QWidget& dialog) {
+        return HandleEventsUntil([&] { return view->IsConnected() == 0 && dialog.isEnabled(); });
+    }
+};
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(PickerAndManager, MachinePresetStoreTest, ::testing::Values(4704u, 721u));
+
+// The device falls silent at the slot's first output record, as when it is switched off in the
+// middle of the store: the box says that the preset was not saved, and the slot keeps its name,
+// in the program and in the window that stored it, which marks the current preset as before.
+TEST_P(MachinePresetStoreTest, AStoreCutByALostLinkLeavesTheSlotAsItWas) {
+    {
+        ModelGuard guard(ModelLock());
+        SetNameBytes(PresetImage(2), "Old Two");
+        SetNameBytes(PresetImage(4), "Four");
+        SetNameBytes(g_byCurImage, "Four");
+        g_byPresetNumber[0] = 4;
+    }
+    std::atomic<bool> switchedOff{false};
+    device.SetStandingFault(devsim::Fault{devsim::FaultKind::Silent, 0, [&](const Request& r) {
+                                              if (r.dataClass == kClassOutput && r.slot == 2)
+                                                  switchedOff = true;
+                                              return switchedOff.load();
+                                          }});
+    SendLinkMessagesToView();
+    bool lost = false;
+    ScopedModalAnswerer seam([&](const ModalRequest& r) {
+        if (auto* name = dynamic_cast<CSaveDlg*>(r.dialog)) {
+            name->NameEdit().setText(QStringLiteral("KILLME"));
+            QTest::mouseClick(name->GetDlgItem(IDOK), Qt::LeftButton);
+            return IDOK;
+        }
+        if (r.IsMessageBox()) {
+            boxes << r.text;
+            return IDOK;
+        }
+        presets.dialog = g_pMachinePresetDlg;
+        if (auto* picker = dynamic_cast<CLoadSaveDlg*>(r.dialog)) {
+            QTest::mouseClick(&picker->SlotButton(2), Qt::LeftButton);
+            EXPECT_EQ(picker->SlotButton(2).GetWindowText(), QStringLiteral("KILLME"));
+            EXPECT_EQ(picker->SlotButton(2).GetCheck(), 1);
+            lost = WaitForLostLink(*picker);
+            EXPECT_EQ(picker->SlotButton(2).GetWindowText(), QStringLiteral("Old Two"));
+            EXPECT_EQ(picker->SlotButton(2).GetCheck(), 0);
+            EXPECT_EQ(picker->SlotButton(4).GetCheck(), 1);
+        } else if (auto* manager = dynamic_cast<CProgramDlg*>(r.dialog)) {
+            manager->Grid().SetFocusCell({2, 1});
+            QTest::mouseClick(manager->GetDlgItem(CProgramDlg::IDC_OK), Qt::LeftButton);
+            EXPECT_EQ(manager->Grid().GetItemText(2, 1), QStringLiteral("KILLME"));
+            lost = WaitForLostLink(*manager);
+            EXPECT_EQ(manager->Grid().GetItemText(2, 1), QStringLiteral("Old Two"));
+        }
+        presets.dialog = nullptr;
+        return IDOK;
+    });
+    view->OnMessage(WM_COMMAND, GetParam(), 0);
+    ASSERT_TRUE(lost);
+    EXPECT_TRUE(switchedOff);
+    EXPECT_EQ(boxes, QStringList({"Connection failure! The machine preset was not saved."}));
+    ModelGuard guard(ModelLock());
+    EXPECT_EQ(NameBytes(PresetImage(2)), QByteArray("Old Two").leftJustified(16, '\0'));
+    EXPECT_EQ(NameBytes(g_byCurImage), QByteArray("Four").leftJustified(16, '\0'));
+    EXPECT_EQ(g_byPresetNumber[0], 4);
+}
+
+// Save As in the manager while no link is open: the store cannot begin, and the slot keeps its
+// name in the program and in the manager.
+TEST_F(ViewLinkTest, AStoreThatCannotBeginLeavesTheSlotAsItWas) {
+    {
+        ModelGuard guard(ModelLock());
+        SetNameBytes(PresetImage(2), "Old Two");
+        SetNameBytes(g_byCurImage, "Four");
+        g_byPresetNumber[0] = 4;
+    }
+    QString shown;
+    ScopedModalAnswerer seam([&](const ModalRequest& r) {
+        if (auto* name = dynamic_cast<CSaveDlg*>(r.dialog)) {
+            name->NameEdit().setText(QStringLiteral("NEW"));
+            QTest::mouseClick(name->GetDlgItem(IDOK), Qt::LeftButton);
+        } else if (auto* manager = dynamic_cast<CProgramDlg*>(r.dialog)) {
+            presets.dialog = g_pMachinePresetDlg;
+            manager->Grid().SetFocusCell({2, 1});
+            QTest::mouseClick(manager->GetDlgItem(CProgramDlg::IDC_OK), Qt::LeftButton);
+            shown = manager->Grid().GetItemText(2, 1);
+            presets.dialog = nullptr;
+        }
+        return IDOK;
+    });
+    view->OnMessage(WM_COMMAND, 721, 0);
+    EXPECT_EQ(shown, QStringLiteral("Old Two"));
+    ModelGuard guard(ModelLock());
+    EXPECT_EQ(NameBytes(PresetImage(2)), QByteArray("Old Two").leftJustified(16, '\0'));
+    EXPECT_EQ(NameBytes(g_byCurImage), QByteArray("Four").leftJustified(16, '\0'));
+    EXPECT_EQ(g_byPresetNumber[0], 4);
 }
 
 // A store while the data are locked: the slot receives the outputs in their locked form.
