@@ -181,7 +181,14 @@ TEST_P(ViewUpdateTransportTest, TheFirmwareCommandUpdatesTheDeviceAndLeavesTheVi
     });
     EXPECT_TRUE(view->OnLinkMessage(WM_COMMAND, CTOLMARView::kCmdFirmwareUpdate, 0));
 
-    // The device holds the file's images and the checksum it was told.
+    // The device holds the file's images and the checksum it was told (over TCP the update ends
+    // once HEXEnd is sent; the device takes it a moment later).
+    ASSERT_TRUE(WaitUntil([&] {
+        const auto requests = device.Requests();
+        return std::any_of(requests.begin(), requests.end(), [](const devsim::Request& r) {
+            return r.dataClass == 9 && r.channel == kHexEnd;
+        });
+    }));
     const auto state = device.State();
     ASSERT_GE(state.dspImage.size(), dsp.size());
     EXPECT_TRUE(std::equal(dsp.begin(), dsp.end(), state.dspImage.begin()));

@@ -5,6 +5,7 @@
 #include "MessageRecorder.h"
 #include "TransportParam.h"
 #include "UpData_Thread.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,8 @@ TEST_P(FullUpdateTest, TheDeviceEndsWithTheFilesImagesAndTheBarAtItsEnd) {
     ASSERT_TRUE(view.WaitFor(kMsgUpdateDone, 1, 60s));
     rig->updateLink.OnUpdateDone(57); // the view's handler
 
+    // Over TCP the update ends once HEXEnd is sent; the device takes it a moment later.
+    ASSERT_TRUE(WaitUntil([&] { return Requests(kHexEnd) == 1; }));
     const auto state = rig->device.State();
     ASSERT_GE(state.dspImage.size(), dsp.size());
     EXPECT_TRUE(std::equal(dsp.begin(), dsp.end(), state.dspImage.begin()));
