@@ -38,15 +38,8 @@ constexpr int kWholeMachineWrite =
 
 // The connection-failure text of a link type; empty for a type that shows nothing.
 QString ConnectionFailureText(int linkType) {
-    if (g_nLanguage.load() != 1) {
-        return linkType == kLinkUsb || linkType == kLinkWifi ? QStringLiteral("Connection failure!")
-                                                             : QString();
-    }
-    if (linkType == kLinkUsb)
-        return QString::fromUtf8("连接失败  请检查USB线缆是否插好或\n该设备已经连接上了另一软件!");
-    if (linkType == kLinkWifi)
-        return QString::fromUtf8(
-            "连接失败  请检查WIFI是否已连接到设备或\n该设备已经连接上了另一软件!");
+    if (linkType == kLinkUsb) return TextUsbConnectFail.Text(g_nLanguage.load());
+    if (linkType == kLinkWifi) return TextWifiConnectFail.Text(g_nLanguage.load());
     return QString();
 }
 
