@@ -1,13 +1,16 @@
 #include "Registry.h"
 
-#include "RegistryText.h"
 #include "ReplacingFile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QMap>
+#include <QSettings>
 #include <QStandardPaths>
+#include <QVariant>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -20,7 +23,7 @@ QString g_storageFile; // guarded by g_storageLock; empty = the default file
 // followed by two hex digits, so no value can be named like this.
 const QString kKeyMarker = QStringLiteral("%key");
 
-// The file separates keys with '/' and '\': key and value names escape them (and the escape
+// QSettings separates groups with '/' and '\': key and value names escape them (and the escape
 // itself).
 QString EncodeName(const QString& name) {
     QString out;
@@ -54,7 +57,8 @@ QString DecodeName(const QString& encoded) {
 // whole, and so stays consistent however the threads interleave.
 std::mutex g_accessLock;
 
-using RegistryText::Values;
+// The values of the registry file by their QSettings keys ("<group>/<encoded name>").
+using Values = QMap<QString, QVariant>;
 // A change to the values, kept so that it can be made again to the newest values of the file.
 using ValuesChange = std::function<void(Values&)>;
 
@@ -68,30 +72,86 @@ struct OpenBatches {
 };
 OpenBatches g_batches;
 
-// The values of the storage file, read afresh: none for a missing file, nothing when it cannot be
-// read.
-std::optional<Values> ReadStorageFile(const QString& path) {
+Values AllValues(const QSettings& settings) {
+    Values values;
+    for (const QString& key : settings.allKeys())
+        values.insert(key, settings.value(key));
+    return values;
+}
+
+// The values of the INI file at `path` as QSettings reads it: none for a missing file, nothing when
+// it cannot be read. A file with lines QSettings makes no sense of (one cut short) gives the values
+// it still holds.
+std::optional<Values> ReadSettingsFile(const QString& path) {
+    const QSettings settings(path, QSettings::IniFormat);
+    if (settings.status() == QSettings::AccessError) return std::nullopt;
+    return AllValues(settings);
+}
+
+// QSettings writes `values`, and nothing else, as the INI file at `path`.
+bool WriteSettingsFile(const QString& path, const Values& values) {
+    // QSettings writes no file for no values: the empty file is made here.
+    if (values.isEmpty()) return QFile(path).open(QIODevice::WriteOnly);
+    QSettings settings(path, QSettings::IniFormat);
+    // The file is this program's alone until it is put in place: it needs neither QSettings' lock
+    // file nor, where that cannot be made, its temporary file.
+    settings.setAtomicSyncRequired(false);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        settings.setValue(it.key(), it.value());
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
+
+// The INI file at `path`, read afresh by QSettings, holds `values` and nothing else. QSettings
+// trusts what it read or wrote of a path while the file's size and time stay the same, so `path`
+// must be one it has not seen.
+bool HoldsExactly(const QString& path, const Values& values) {
+    const QSettings settings(path, QSettings::IniFormat);
+    return settings.status() == QSettings::NoError && AllValues(settings) == values;
+}
+
+// QSettings takes a file for the one it read before when its size and modification time, to the
+// millisecond, are the same: the new file at `path` is made a millisecond newer than the one it
+// replaces at least, so that no copy of the program takes it for that one.
+bool MakeNewerThan(const QString& path, const QString& replaced) {
+    const QFileInfo old(replaced);
+    if (!old.exists()) return true;
+    const QDateTime newer = old.lastModified().addMSecs(1);
+    if (QFileInfo(path).lastModified() >= newer) return true;
     QFile file(path);
-    if (!file.exists()) return Values();
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return std::nullopt;
-    return RegistryText::Parse(bytes);
+    return file.open(QIODevice::ReadOnly) &&
+           file.setFileTime(newer, QFileDevice::FileModificationTime);
+}
+
+// Writes `values` as the storage file at `path`, whole or not at all. QSaveFile, which QSettings
+// writes through, puts a file that a full disk cut short in place and reports success: QSettings
+// writes a file of its own beside the storage file, which is read back under another name and
+// must hold every value before it takes the storage file's place.
+bool WriteStorageFile(const QString& path, const Values& values) {
+    CReplacingFile file(path);
+    if (!file.IsOpen()) return false;
+    const QString written = file.TempPath() + QStringLiteral(".new");
+    const bool stored = WriteSettingsFile(written, values) && file.TakeWritten(written) &&
+                        HoldsExactly(file.TempPath(), values) &&
+                        MakeNewerThan(file.TempPath(), file.TargetPath()) && file.Commit();
+    QFile::remove(written);
+    QFile::remove(written + QStringLiteral(".lock"));
+    return stored;
 }
 
 // Makes the changes to the newest values of the storage file and writes it, whole or not at all.
-// Other copies of the program write the same file: the toolkit's lock file of the settings keeps
+// Other copies of the program write the same file: QSettings' lock file of the settings keeps
 // their writes apart.
 bool StoreChanges(const std::vector<ValuesChange>& changes) {
     const QString path = Registry::StorageFile();
     QDir().mkpath(QFileInfo(path).absolutePath());
     QLockFile lock(path + QStringLiteral(".lock"));
     if (!lock.lock()) return false;
-    std::optional<Values> values = ReadStorageFile(path);
+    std::optional<Values> values = ReadSettingsFile(path);
     if (!values) return false;
     for (const ValuesChange& change : changes)
         change(*values);
-    return CReplacingFile::WriteWhole(path, RegistryText::Print(*values));
+    return WriteStorageFile(path, *values);
 }
 
 // The keys below a group: "group/", or every key for the empty group.
@@ -113,7 +173,7 @@ struct Storage {
             readable = g_batches.readable;
             return;
         }
-        own = ReadStorageFile(Registry::StorageFile());
+        own = ReadSettingsFile(Registry::StorageFile());
         readable = own.has_value();
         if (!own) own.emplace();
         values = &*own;
@@ -196,7 +256,7 @@ void Registry::SetStorageFile(const QString& path) {
 Registry::Batch::Batch() {
     std::lock_guard lock(g_accessLock);
     if (g_batches.depth++ > 0) return;
-    std::optional<Values> values = ReadStorageFile(StorageFile());
+    std::optional<Values> values = ReadSettingsFile(StorageFile());
     g_batches.readable = values.has_value();
     g_batches.values = values.value_or(Values());
 }

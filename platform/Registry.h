@@ -5,7 +5,7 @@
 #include <optional>
 
 // The current user's registry: keys under HKEY_CURRENT_USER with named values, kept in one INI file
-// (RegistryText) that is written whole or not at all (CReplacingFile). A key is named by its path
+// that QSettings reads and writes, whole or not at all (CReplacingFile). A key is named by its path
 // with backslashes, as on Windows ("Software\ORVEKT9Z_QGIM-AV1.00_GB2312.exe\USB"). Value names may
 // hold any character, slashes included (device paths are value names); key and value names are
 // compared exactly. Any thread may use the registry.

@@ -63,7 +63,8 @@ CReplacingFile::CReplacingFile(const QString& path) : m_strTarget(ReplacedTarget
     m_strTemp = QFile::decodeName(temp);
     // The rights of the file replaced; the usual ones, not the private ones of a temporary file,
     // for a new file.
-    if (::fchmod(m_fd, exists ? old.st_mode & 07777 : 0644) != 0) Fail(errno);
+    if (exists) m_nMode = old.st_mode & 07777;
+    if (::fchmod(m_fd, m_nMode) != 0) Fail(errno);
 }
 
 void CReplacingFile::Fail(int error) {
@@ -114,6 +115,25 @@ bool CReplacingFile::Commit(const std::function<bool(const QByteArray& tail)>& i
     if (m_bFailed) return false;
     m_strTemp.clear();
     return true;
+}
+
+bool CReplacingFile::TakeWritten(const QString& written) {
+    if (m_fd < 0 || m_bFailed) return false;
+    const QByteArray temp = QFile::encodeName(m_strTemp);
+    if (std::rename(QFile::encodeName(written).constData(), temp.constData()) != 0) {
+        Fail(errno);
+        return false;
+    }
+    ::close(m_fd);
+    m_fd = ::open(temp.constData(), O_RDWR | O_CLOEXEC);
+    struct stat taken {};
+    if (m_fd < 0 || ::fstat(m_fd, &taken) != 0 || ::fchmod(m_fd, m_nMode) != 0) {
+        Fail(errno);
+        return false;
+    }
+    const qint64 allowed = AllowedBytes(taken.st_size);
+    if (allowed < taken.st_size && ::ftruncate(m_fd, allowed) != 0) Fail(errno);
+    return !m_bFailed;
 }
 
 bool CReplacingFile::WriteWhole(const QString& path, QByteArrayView bytes) {

@@ -41,6 +41,14 @@ public:
     static constexpr int kTailBytes = 64;
     bool Commit(const std::function<bool(const QByteArray& tail)>& isWhole = {});
 
+    // For a library that writes a file by its path through a file of its own that it renames (as
+    // QSaveFile does, so the temporary file cannot be handed to it): `written`, beside the named
+    // file, is renamed to TempPath(), a name the library has not used, and becomes the file that
+    // Commit puts in place, with the rights the temporary file was given. False (and Commit false)
+    // when that fails. The test limit of LimitWritesForTest cuts the file silently, as a full disk
+    // cuts what such a library writes without its knowing: the caller checks what it holds.
+    bool TakeWritten(const QString& written);
+
     // The whole of `bytes` as the file at `path`, through a replacing file.
     static bool WriteWhole(const QString& path, QByteArrayView bytes);
 
@@ -54,6 +62,7 @@ private:
     QString m_strTarget;
     QString m_strTemp;
     int m_fd = -1;
+    unsigned m_nMode = 0644; // the rights the file gets
     qint64 m_nWritten = 0;
     bool m_bWrittenHere = false; // Write was called (a library writes by the path otherwise)
     bool m_bFailed = false;

@@ -376,8 +376,12 @@ protected:
             {"a short write",
              [](ScratchDisk&) { return CReplacingFile::LimitWritesForTest(10), true; },
              [](ScratchDisk&) { return CReplacingFile::LimitWritesForTest(-1), true; }},
+            // Room for the lock file of the settings, none for the settings.
+            {"a full disk with room for the lock",
+             [](ScratchDisk& disk) { return disk.FillLeaving(4096); },
+             [](ScratchDisk& disk) { return disk.RemoveFillers(), true; }},
             {"a full disk", [](ScratchDisk& disk) { return disk.FillLeaving(0); },
-             [](ScratchDisk& disk) { return QFile::remove(disk.FilePath(".filler0")); }},
+             [](ScratchDisk& disk) { return disk.RemoveFillers(), true; }},
             {"a read-only folder", [](ScratchDisk& disk) { return disk.SetReadOnly(true); },
              [](ScratchDisk& disk) { return disk.SetReadOnly(false); }},
         };

@@ -2,10 +2,13 @@
 #include "ReplacingFile.h"
 #include "ScratchDisk.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 const QString kApp = "Software\\ORVEKT9Z_QGIM-AV1.00_GB2312.exe";
@@ -35,10 +38,26 @@ TEST_F(RegistryTest, ValuesKeepAnyNameAndText) {
         {"General", "a, b"},
         {QString::fromUtf8("语言"), QString::fromUtf8("中文")},
         {"Line_Set", "@1"},
+        {"%key", " leading and trailing "}, // not the mark of an empty key
+        {"with space", "\ttab"},
+        {"[brackets]", "quote \" and \\ backslash"},
+        {"#hash ;semicolon", "line\nbreak\r\nand\aall\b\f\v"},
+        {"Nul", QString(QChar(0)) + "1f" + QChar(0x1F) + "a" + QChar(0x7F)},
+        {"At", "@@"},
+        {"AtString", "@String(x)"},
+        {"AtInvalid", "@Invalid()"},
+        {"Hash", "#hash [section] ;semicolon"},
+        {"Emoji", QString::fromUtf8("中文 ü \xF0\x9F\x8E\xB5 emoji")},
+        {"Backslash", "ends with backslash\\"},
+        {"Quoted", "\"quoted\""},
     };
     CRegKey usb(kApp + "\\USB");
     for (const Case& c : cases)
         ASSERT_TRUE(usb.SetString(c.name, c.value)) << c.name.toStdString();
+    // Keys named like the file's own sections.
+    const QString otherKeys[] = {kApp + QString::fromUtf8("\\中文键"), "General", "Second Section"};
+    for (const QString& key : otherKeys)
+        ASSERT_TRUE(CRegKey(key).SetString("Value", key)) << key.toStdString();
 
     const CRegKey again(kApp + "\\USB"); // a fresh reader of the stored file
     QStringList names;
@@ -53,6 +72,76 @@ TEST_F(RegistryTest, ValuesKeepAnyNameAndText) {
     EXPECT_TRUE(again.SubKeyNames().isEmpty()); // slashes in names made no subkeys
     EXPECT_EQ(again.QueryString("/dev/hidraw1"), std::nullopt);
     EXPECT_EQ(again.QueryString("dev"), std::nullopt);
+    for (const QString& key : otherKeys)
+        EXPECT_EQ(CRegKey(key).QueryString("Value"), key) << key.toStdString();
+    EXPECT_EQ(CRegKey(kApp).SubKeyNames(), (QStringList{"USB", QString::fromUtf8("中文键")}));
+}
+
+// The settings file of the earlier versions, which QSettings wrote value by value, reads the same,
+// and a store writes it again byte for byte.
+TEST_F(RegistryTest, TheFileOfEarlierVersionsReadsAndIsWrittenTheSame) {
+    const QByteArray earlier =
+        "[Software]\n"
+        "ORVEKT9Z_QGIM-AV1.00_GB2312.exe\\DspMcu\\Language=English\n"
+        "ORVEKT9Z_QGIM-AV1.00_GB2312.exe\\DspMcu\\Path=/home/user/Documents\n"
+        "ORVEKT9Z_QGIM-AV1.00_GB2312.exe\\PC_File\\%25key=\n"
+        "ORVEKT9Z_QGIM-AV1.00_GB2312.exe\\USB\\%252Fdev%252Fhidraw0=0\n"
+        "ORVEKT9Z_QGIM-AV1.00_GB2312.exe\\USB\\%255C%255C%3F%255Chid%23vid_0483%26pid_5750=1\n"
+        "ORVEKT9Z_QGIM-AV1.00_GB2312.exe\\%U4E2D%U6587\\a%3Db%3Bc=\" x, y \"\n";
+    QFile file(m_dir.filePath("registry.ini"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(earlier);
+    file.close();
+    CRegKey dsp(kApp + "\\DspMcu"), usb(kApp + "\\USB"), pcFile(kApp + "\\PC_File");
+    EXPECT_EQ(dsp.QueryString("Path"), "/home/user/Documents");
+    EXPECT_EQ(usb.QueryString("/dev/hidraw0"), "0");
+    EXPECT_EQ(usb.QueryString("\\\\?\\hid#vid_0483&pid_5750"), "1");
+    EXPECT_TRUE(pcFile.Exists());
+    EXPECT_TRUE(pcFile.ValueNames().isEmpty());
+    EXPECT_EQ(CRegKey(kApp + QString::fromUtf8("\\中文")).QueryString("a=b;c"), " x, y ");
+
+    ASSERT_TRUE(dsp.SetString("Language", "English"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), earlier);
+}
+
+// Stores in quick succession of values of the same size, each read back at once: the store and
+// the reader after it take the file for a new one.
+TEST_F(RegistryTest, StoresInQuickSuccessionAreReadAsWritten) {
+    ScratchDisk disk(64 * 1024); // a fast disk: many stores in the same millisecond
+    if (!disk.IsMounted()) GTEST_SKIP() << disk.Why().toStdString();
+    Registry::SetStorageFile(disk.FilePath("registry.ini"));
+    CRegKey dsp(kApp + "\\DspMcu");
+    for (int i = 0; i < 40; ++i) {
+        const QString language = i % 2 ? "Chinese" : "English";
+        const QString digit = QString::number(i % 10);
+        ASSERT_TRUE(dsp.SetString("Language", language));
+        ASSERT_TRUE(dsp.SetString("Digit", digit)); // keeps the language stored just before
+        EXPECT_EQ(dsp.QueryString("Language"), language) << i;
+        EXPECT_EQ(dsp.QueryString("Digit"), digit) << i;
+    }
+}
+
+// The settings file keeps its rights; a symbolic link to it stays a link, and its target holds the
+// values. No file of the writing is left beside them.
+TEST_F(RegistryTest, TheStoredFileKeepsItsRightsAndLinks) {
+    const QString target = m_dir.filePath("real.ini");
+    const QString link = m_dir.filePath("registry.ini");
+    CRegKey dsp(kApp + "\\DspMcu");
+    Registry::SetStorageFile(target);
+    ASSERT_TRUE(dsp.SetString("Language", "Chinese"));
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("real.ini", link));
+    Registry::SetStorageFile(link);
+    ASSERT_TRUE(dsp.SetString("Language", "English"));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, mode_t(0600));
+    Registry::SetStorageFile(target);
+    EXPECT_EQ(dsp.QueryString("Language"), "English");
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              (QStringList{"real.ini", "registry.ini"}));
 }
 
 TEST_F(RegistryTest, KeysExistEmptyAndGoWithTheirValuesAndSubkeys) {
@@ -192,6 +281,9 @@ TEST_F(RegistryTest, StoresThatFailSaySoAndKeepTheFile) {
         EXPECT_EQ(stored(), before);
         EXPECT_EQ(dsp.QueryString("Language"), "Chinese");
         ASSERT_TRUE(c.heal());
+        // No file of the writing is left (nor the filler, gone with the healing).
+        EXPECT_EQ(QDir(disk.Path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                  QStringList{"registry.ini"});
     }
     Registry::Batch batch;
     EXPECT_TRUE(dsp.SetString("Language", "English"));

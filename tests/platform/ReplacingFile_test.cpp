@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -100,6 +101,35 @@ TEST_F(ReplacingFileTest, AFileALibraryCutShortIsNotPutInPlace) {
     EXPECT_TRUE(file.Commit(endsWithEof));
     EXPECT_EQ(ReplacingContents(path), "%PDF-1.4 ... %%EOF\n");
     EXPECT_EQ(Files(m_dir.path()), QStringList{"print.pdf"});
+}
+
+// A file that a library wrote by its path through a file of its own that it renamed (QSaveFile) is
+// taken instead of the temporary file and put in place with the rights of the file it replaces.
+// The test limit cuts it as a full disk cuts such a library's file: without a word.
+TEST_F(ReplacingFileTest, AFileALibraryRenamedIsTakenWithTheRights) {
+    const QString path = Path("settings.ini");
+    ReplacingPut(path, "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+    for (const qint64 limit : {qint64(-1), qint64(3)}) {
+        SCOPED_TRACE(limit);
+        CReplacingFile::LimitWritesForTest(limit);
+        CReplacingFile file(path);
+        const QString written = file.TempPath() + ".new";
+        QSaveFile library(written);
+        ASSERT_TRUE(library.open(QIODevice::WriteOnly));
+        library.write("new settings");
+        ASSERT_TRUE(library.commit());
+        EXPECT_TRUE(file.TakeWritten(written));
+        EXPECT_TRUE(file.Commit());
+        EXPECT_EQ(ReplacingContents(path), limit < 0 ? "new settings" : "new");
+        EXPECT_EQ(ModeOf(path), mode_t(0600));
+        EXPECT_EQ(Files(m_dir.path()), QStringList{"settings.ini"});
+    }
+    CReplacingFile::LimitWritesForTest(-1);
+    CReplacingFile file(path);
+    EXPECT_FALSE(file.TakeWritten(file.TempPath() + ".new")); // nothing written
+    EXPECT_FALSE(file.Commit());
+    EXPECT_EQ(ReplacingContents(path), "new");
 }
 
 // On a real full disk: the old file stays whole, whether nothing or a part of the new file fits.
