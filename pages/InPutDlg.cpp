@@ -78,41 +78,49 @@ constexpr const char16_t* kMenuTexts[] = {u"S/PDIF", u"Hi.Level", u"Phone", u"AU
 
 CInPutDlg::CInPutDlg(QWidget* parent) : CPanelDialog(InputTemplate(), parent) {
     setWindowFlags(Qt::Widget);
-    for (int i = 0; i < kBands; ++i) {
-        const auto k = size_t(i);
-        AttachControl(3500 + i, &m_stBand[k]);
-        AttachControl(3550 + i, &m_edFreq[k]);
-        AttachControl(3700 + i, &m_spFreq[k]);
-        AttachControl(3600 + i, &m_edQ[k]);
-        AttachControl(3750 + i, &m_spQ[k]);
-        AttachControl(3650 + i, &m_edGain[k]);
-        AttachControl(3800 + i, &m_spGain[k]);
-        AttachControl(3850 + i, &m_slFader[k]);
-        AttachControl(3900 + i, &m_btnBypass[k]);
-    }
-    const std::pair<int, QWidget*> singles[] = {
-        {3940, &m_btnEqMode},  {3950, &m_btnAllBypass}, {3951, &m_btnReset},
-        {3952, &m_graph},      {3953, &m_btnPicture},   {3881, &m_btnGraphic},
-        {3967, &m_btnMenu},    {3980, &m_btnToggleA},   {3981, &m_btnToggleB},
-        {3956, &m_btnMode[0]}, {3957, &m_btnMode[1]},   {3958, &m_btnMode[2]},
-    };
-    for (const auto& [id, control] : singles)
-        AttachControl(id, control);
-    for (int s = 0; s < kSources; ++s)
-        AttachControl(3960 + s, &m_btnSource[size_t(s)]);
     // The source panel belongs to the page; only the page's initialisation creates its window.
     m_modeDlg.setParent(this);
     m_modeDlg.setWindowFlags(Qt::Widget);
     m_modeDlg.hide();
+}
+
+CInPutDlg::Controls& CInPutDlg::Ctl() {
+    if (m_pControls) return *m_pControls;
+    m_pControls = std::make_unique<Controls>();
+    Controls& c = *m_pControls;
+    for (int i = 0; i < kBands; ++i) {
+        const auto k = size_t(i);
+        AttachControl(3500 + i, &c.stBand[k]);
+        AttachControl(3550 + i, &c.edFreq[k]);
+        AttachControl(3700 + i, &c.spFreq[k]);
+        AttachControl(3600 + i, &c.edQ[k]);
+        AttachControl(3750 + i, &c.spQ[k]);
+        AttachControl(3650 + i, &c.edGain[k]);
+        AttachControl(3800 + i, &c.spGain[k]);
+        AttachControl(3850 + i, &c.slFader[k]);
+        AttachControl(3900 + i, &c.btnBypass[k]);
+    }
+    const std::pair<int, QWidget*> singles[] = {
+        {3940, &c.btnEqMode},  {3950, &c.btnAllBypass}, {3951, &c.btnReset},
+        {3952, &c.graph},      {3953, &c.btnPicture},   {3881, &c.btnGraphic},
+        {3967, &c.btnMenu},    {3980, &c.btnToggleA},   {3981, &c.btnToggleB},
+        {3956, &c.btnMode[0]}, {3957, &c.btnMode[1]},   {3958, &c.btnMode[2]},
+    };
+    for (const auto& [id, control] : singles)
+        AttachControl(id, control);
+    for (int s = 0; s < kSources; ++s)
+        AttachControl(3960 + s, &c.btnSource[size_t(s)]);
     for (int k = 0; k < 7; ++k) {
-        QAction* item = m_menu.addAction(QString::fromUtf16(kMenuTexts[k]));
+        QAction* item = c.menu.addAction(QString::fromUtf16(kMenuTexts[k]));
         item->setData(kFirstMenuItem + UINT(k));
     }
+    return c;
 }
 
 // --- Initialisation ----------------------------------------------------------------------------
 
 bool CInPutDlg::OnInitDialog() {
+    Controls& c = Ctl();
     m_bmpBackEn = LoadFaceOrPlaceholder(383, u"bitmap");
     m_bmpBackCn = LoadFaceOrPlaceholder(389, u"bitmap");
     setAttribute(Qt::WA_OpaquePaintEvent); // the page paints its whole ground itself
@@ -121,22 +129,22 @@ bool CInPutDlg::OnInitDialog() {
     SetupButtons();
     for (int i = 0; i < kBands; ++i) {
         const auto k = size_t(i);
-        m_rcFreq[k] = m_edFreq[k].geometry();
-        m_rcGain[k] = m_edGain[k].geometry();
-        m_rcFader[k] = m_slFader[k].geometry();
-        m_rcTall[k] = QRect(QPoint(m_rcFader[k].left(), m_edQ[k].geometry().top()),
+        m_rcFreq[k] = c.edFreq[k].geometry();
+        m_rcGain[k] = c.edGain[k].geometry();
+        m_rcFader[k] = c.slFader[k].geometry();
+        m_rcTall[k] = QRect(QPoint(m_rcFader[k].left(), c.edQ[k].geometry().top()),
                             m_rcFader[k].bottomRight());
     }
     for (int s = 0; s < kSources; ++s)
-        m_rcSource[size_t(s)] = m_btnSource[size_t(s)].geometry();
+        m_rcSource[size_t(s)] = c.btnSource[size_t(s)].geometry();
     CreatePanel();
-    m_btnSource[0].ShowWindow(0);
-    m_btnSource[2].ShowWindow(0);
+    c.btnSource[0].ShowWindow(0);
+    c.btnSource[2].ShowWindow(0);
     m_modeDlg.Button(2715).ShowWindow(0);
     m_modeDlg.Button(2705).ShowWindow(0);
     const int moved[] = {1, 3, 4, 5};
     for (int k = 0; k < 4; ++k)
-        m_btnSource[size_t(moved[k])].move(m_rcSource[size_t(k)].topLeft());
+        c.btnSource[size_t(moved[k])].move(m_rcSource[size_t(k)].topLeft());
     ApplyEqMode(0);
     InstallKeyFilter();
     return true;
@@ -149,30 +157,31 @@ void CInPutDlg::CreatePanel() {
 }
 
 void CInPutDlg::SetupBand(int i) {
+    Controls& c = Ctl();
     const auto k = size_t(i);
     QFont font = ProgramFont(FontSmall12);
     font.setPixelSize(10);
-    m_stBand[k].SetFont(QStringLiteral("Arial"), 14, QColor(0, 0, 0), CFontStatic::FS_CENTER);
-    m_spFreq[k].SetBuddy(&m_edFreq[k]);
-    m_spFreq[k].SetRange32(20, 20000);
-    m_edFreq[k].SetValueType(4);
-    m_edFreq[k].LimitText(5);
-    m_spQ[k].SetBuddy(&m_edQ[k]);
-    m_edQ[k].SetValueType(11);
-    m_edQ[k].LimitText(5);
-    m_spQ[k].SetRange32(0, 295);
-    m_spGain[k].SetBuddy(&m_edGain[k]);
-    m_spGain[k].SetRange32(80, 320);
-    m_edGain[k].SetStep(0.1);
-    m_edGain[k].SetOffset(20.0);
-    m_edGain[k].SetValueType(10);
-    m_edGain[k].LimitText(5);
-    for (CNumEdit* edit : {&m_edFreq[k], &m_edQ[k], &m_edGain[k]}) {
+    c.stBand[k].SetFont(QStringLiteral("Arial"), 14, QColor(0, 0, 0), CFontStatic::FS_CENTER);
+    c.spFreq[k].SetBuddy(&c.edFreq[k]);
+    c.spFreq[k].SetRange32(20, 20000);
+    c.edFreq[k].SetValueType(4);
+    c.edFreq[k].LimitText(5);
+    c.spQ[k].SetBuddy(&c.edQ[k]);
+    c.edQ[k].SetValueType(11);
+    c.edQ[k].LimitText(5);
+    c.spQ[k].SetRange32(0, 295);
+    c.spGain[k].SetBuddy(&c.edGain[k]);
+    c.spGain[k].SetRange32(80, 320);
+    c.edGain[k].SetStep(0.1);
+    c.edGain[k].SetOffset(20.0);
+    c.edGain[k].SetValueType(10);
+    c.edGain[k].LimitText(5);
+    for (CNumEdit* edit : {&c.edFreq[k], &c.edQ[k], &c.edGain[k]}) {
         edit->setFont(font);
         edit->setAlignment(Qt::AlignCenter);
         edit->setTextMargins(-2, 0, -2, 0);
     }
-    CBandSlider& fader = m_slFader[k];
+    CBandSlider& fader = c.slFader[k];
     fader.SetBitmapChannel(615, 610);
     fader.SetBitmapThumb(626, 628);
     fader.SetRange(0, 240);
@@ -182,27 +191,29 @@ void CInPutDlg::SetupBand(int i) {
         fader.SetMargin(0, 1, 1, 1);
     else
         fader.SetMargin(15, 1, 1, 1);
-    fader.SetBuddyEdit(&m_edGain[k]);
-    m_edGain[k].SetBuddySlider(&fader);
-    m_btnBypass[k].SetBitmaps(8832, 8833, 8833, 8830, 8831, 8831);
-    m_btnBypass[k].EnableMoveNotify(true);
+    fader.SetBuddyEdit(&c.edGain[k]);
+    c.edGain[k].SetBuddySlider(&fader);
+    c.btnBypass[k].SetBitmaps(8832, 8833, 8833, 8830, 8831, 8831);
+    c.btnBypass[k].EnableMoveNotify(true);
 }
 
 void CInPutDlg::SetupButtons() {
+    Controls& c = Ctl();
     ApplyLanguageSkins();
-    m_btnGraphic.SetDisabledBitmaps(797, 796);
-    m_btnMenu.SetBitmaps(722, 723, 723, 723, 723, 723);
-    m_graph.SetMode(kGraphMusic);
+    c.btnGraphic.SetDisabledBitmaps(797, 796);
+    c.btnMenu.SetBitmaps(722, 723, 723, 723, 723, 723);
+    c.graph.SetMode(kGraphMusic);
 }
 
 // --- Binding and painting ------------------------------------------------------------------------
 
 void CInPutDlg::SetData(CKTV_Data* data) {
     m_pData = data;
-    m_graph.SetNotifyWnd(this);
-    m_graph.SetData(data, kGraphMusic);
-    m_graph.ShowMusicInput(0);
-    m_graph.SetMode(kGraphMusic);
+    Controls& c = Ctl();
+    c.graph.SetNotifyWnd(this);
+    c.graph.SetData(data, kGraphMusic);
+    c.graph.ShowMusicInput(0);
+    c.graph.SetMode(kGraphMusic);
 }
 
 void CInPutDlg::paintEvent(QPaintEvent*) {
@@ -228,11 +239,12 @@ CFilter* CInPutDlg::Band(int i) const {
 }
 
 void CInPutDlg::RefreshPage() {
+    Controls& c = Ctl();
     if (BindInput()) {
         m_bAllBypass = m_pCurIn->UpdateEqBypass();
-        m_btnAllBypass.SetCheck(m_bAllBypass);
+        c.btnAllBypass.SetCheck(m_bAllBypass);
         m_bGraphicEq = m_pCurIn->GetEqFixedFreq();
-        m_btnEqMode.SetCheck(m_bGraphicEq);
+        c.btnEqMode.SetCheck(m_bGraphicEq);
         ApplyEqMode(m_bGraphicEq);
         for (int i = 0; i < kShownBands; ++i)
             LoadBand(i);
@@ -241,10 +253,10 @@ void CInPutDlg::RefreshPage() {
     SkinPicture();
     SkinMenuButton();
     if (m_pCurIn) {
-        m_graph.ShowMusicInput(g_nInputSource.load());
-        m_graph.SetMode(kGraphMusic);
+        c.graph.ShowMusicInput(g_nInputSource.load());
+        c.graph.SetMode(kGraphMusic);
     } else {
-        m_graph.ShowMusicInput(-1); // nothing bound: an empty graph
+        c.graph.ShowMusicInput(-1); // nothing bound: an empty graph
     }
     ApplyEnableState();
 }
@@ -252,6 +264,7 @@ void CInPutDlg::RefreshPage() {
 void CInPutDlg::LoadBand(int i) {
     CFilter* band = Band(i);
     if (!band) return;
+    Controls& c = Ctl();
     const auto k = size_t(i);
     // A stored value outside a field's range is shown at the range's end, never asked about.
     auto show = [](CNumSpin& spin, int value) {
@@ -259,51 +272,53 @@ void CInPutDlg::LoadBand(int i) {
         spin.GetRange32(lower, upper);
         spin.SetPos(std::clamp(value, lower, std::max(lower, upper)));
     };
-    show(m_spFreq[k], band->GetFreq());
-    show(m_spQ[k], band->GetBwIndex());
-    show(m_spGain[k], band->GetGainIndex());
-    m_slFader[k].SetPosByMode(band->GetGainIndex());
-    band->SetNotifyWnd(&m_slFader[k]);
+    show(c.spFreq[k], band->GetFreq());
+    show(c.spQ[k], band->GetBwIndex());
+    show(c.spGain[k], band->GetGainIndex());
+    c.slFader[k].SetPosByMode(band->GetGainIndex());
+    band->SetNotifyWnd(&c.slFader[k]);
     ShowBandBypass(band->IsBypassedOrFlat(), i);
 }
 
 void CInPutDlg::ApplyEqMode(int graphic) {
+    Controls& c = Ctl();
     m_bGraphicEq = graphic;
     for (int i = 0; i < kShownBands; ++i) {
         const auto k = size_t(i);
         const bool first = i == 0, last = i == kShownBands - 1;
-        m_edFreq[k].setVisible(!graphic);
-        m_edQ[k].setVisible(!graphic);
+        c.edFreq[k].setVisible(!graphic);
+        c.edQ[k].setVisible(!graphic);
         if (graphic) {
-            m_edGain[k].setGeometry(m_rcFreq[k]);
-            m_slFader[k].SetBitmapChannel(first ? 621 : last ? 622 : 620);
-            m_slFader[k].move(m_rcTall[k].topLeft());
+            c.edGain[k].setGeometry(m_rcFreq[k]);
+            c.slFader[k].SetBitmapChannel(first ? 621 : last ? 622 : 620);
+            c.slFader[k].move(m_rcTall[k].topLeft());
         } else {
-            m_edGain[k].setGeometry(m_rcGain[k]);
-            m_slFader[k].SetBitmapChannel(first ? 624 : last ? 625 : 623);
-            m_slFader[k].move(m_rcFader[k].topLeft());
+            c.edGain[k].setGeometry(m_rcGain[k]);
+            c.slFader[k].SetBitmapChannel(first ? 624 : last ? 625 : 623);
+            c.slFader[k].move(m_rcFader[k].topLeft());
         }
     }
-    m_btnGraphic.setVisible(graphic != 0);
+    c.btnGraphic.setVisible(graphic != 0);
     update();
 }
 
 void CInPutDlg::ApplyEnableState() {
+    Controls& c = Ctl();
     int flag = 0;
     {
         ModelGuard guard(ModelLock());
         flag = system_data[4];
     }
     const bool enable = flag == 0 && m_pCurIn != nullptr;
-    for (CBitButton* button : {&m_btnEqMode, &m_btnAllBypass, &m_btnReset})
+    for (CBitButton* button : {&c.btnEqMode, &c.btnAllBypass, &c.btnReset})
         button->setEnabled(enable);
     for (int i = 0; i < kBands; ++i) {
         const auto k = size_t(i);
-        for (CNumEdit* edit : {&m_edFreq[k], &m_edQ[k], &m_edGain[k]})
+        for (CNumEdit* edit : {&c.edFreq[k], &c.edQ[k], &c.edGain[k]})
             edit->EnableWindow(enable);
-        m_slFader[k].Enable(enable);
-        m_slFader[k].setEnabled(enable);
-        m_btnBypass[k].setEnabled(enable);
+        c.slFader[k].Enable(enable);
+        c.slFader[k].setEnabled(enable);
+        c.btnBypass[k].setEnabled(enable);
     }
-    m_graph.SelectFilter(enable);
+    c.graph.SelectFilter(enable);
 }

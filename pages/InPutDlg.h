@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <array>
+#include <memory>
 
 class CKTV_Data;
 class CMusic_InData;
@@ -39,7 +40,9 @@ extern QPointer<QObject> LevelDelayPanelPointer;
 // with fifteen bands laid out (frequency, Q and gain fields, a fader and a bypass button each), the
 // response graph, the source buttons and source modes, the boot source menu and the source panel.
 // The main view holds one without a parent and never creates its window; everything below works
-// on a page that is created and bound with SetData.
+// on a page that is created and bound with SetData. The band controls, buttons, graph and menu are
+// built when the page gets its window or when something first reaches one of them, so a page that
+// is only held costs little.
 class CInPutDlg : public CPanelDialog {
 public:
     static constexpr int IDD = 382;
@@ -110,34 +113,38 @@ public:
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
     // --- Read access for the view and the tests -------------------------------------------
+    // Whether the controls exist: they are built with the window or by the first call that
+    // reaches one of them (the accessors below among them).
+    bool ControlsBuilt() const { return m_pControls != nullptr; }
     CInMode_Dlg& ModePanel() { return m_modeDlg; }
-    CFStatic& Graph() { return m_graph; }
+    CFStatic& Graph() { return Ctl().graph; }
     CMusic_InData* CurrentInput() const { return m_pCurIn; }
-    CNumEdit& FreqEdit(int i) { return m_edFreq[size_t(i)]; }
-    CNumEdit& QEdit(int i) { return m_edQ[size_t(i)]; }
-    CNumEdit& GainEdit(int i) { return m_edGain[size_t(i)]; }
-    CNumSpin& FreqSpin(int i) { return m_spFreq[size_t(i)]; }
-    CNumSpin& QSpin(int i) { return m_spQ[size_t(i)]; }
-    CNumSpin& GainSpin(int i) { return m_spGain[size_t(i)]; }
-    CBandSlider& Fader(int i) { return m_slFader[size_t(i)]; }
-    CXPButton& BypassButton(int i) { return m_btnBypass[size_t(i)]; }
-    CFontStatic& BandLabel(int i) { return m_stBand[size_t(i)]; }
-    CBitButton& SourceButton(int s) { return m_btnSource[size_t(s)]; }
-    CBitButton& ModeButton(int m) { return m_btnMode[size_t(m)]; }
-    CBitButton& EqModeButton() { return m_btnEqMode; }
-    CBitButton& AllBypassButton() { return m_btnAllBypass; }
-    CBitButton& ResetButton() { return m_btnReset; }
-    CBitButton& SourcePicture() { return m_btnPicture; }
-    CBitButton& GraphicPicture() { return m_btnGraphic; }
-    CBitButton& MenuButton() { return m_btnMenu; }
-    CBitButton& ToggleButton(int k) { return k == 0 ? m_btnToggleA : m_btnToggleB; }
-    QMenu& SourceMenu() { return m_menu; }
+    CNumEdit& FreqEdit(int i) { return Ctl().edFreq[size_t(i)]; }
+    CNumEdit& QEdit(int i) { return Ctl().edQ[size_t(i)]; }
+    CNumEdit& GainEdit(int i) { return Ctl().edGain[size_t(i)]; }
+    CNumSpin& FreqSpin(int i) { return Ctl().spFreq[size_t(i)]; }
+    CNumSpin& QSpin(int i) { return Ctl().spQ[size_t(i)]; }
+    CNumSpin& GainSpin(int i) { return Ctl().spGain[size_t(i)]; }
+    CBandSlider& Fader(int i) { return Ctl().slFader[size_t(i)]; }
+    CXPButton& BypassButton(int i) { return Ctl().btnBypass[size_t(i)]; }
+    CFontStatic& BandLabel(int i) { return Ctl().stBand[size_t(i)]; }
+    CBitButton& SourceButton(int s) { return Ctl().btnSource[size_t(s)]; }
+    CBitButton& ModeButton(int m) { return Ctl().btnMode[size_t(m)]; }
+    CBitButton& EqModeButton() { return Ctl().btnEqMode; }
+    CBitButton& AllBypassButton() { return Ctl().btnAllBypass; }
+    CBitButton& ResetButton() { return Ctl().btnReset; }
+    CBitButton& SourcePicture() { return Ctl().btnPicture; }
+    CBitButton& GraphicPicture() { return Ctl().btnGraphic; }
+    CBitButton& MenuButton() { return Ctl().btnMenu; }
+    CBitButton& ToggleButton(int k) { return k == 0 ? Ctl().btnToggleA : Ctl().btnToggleB; }
+    QMenu& SourceMenu() { return Ctl().menu; }
     QWidget* HighlightedLabel() const { return m_pHiLabel; }
     CNumEdit* HighlightedField() const { return m_pHiEdit; }
     const QRect& FreqPlace(int i) const { return m_rcFreq[size_t(i)]; }
     const QRect& TallFaderPlace(int i) const { return m_rcTall[size_t(i)]; }
 
 protected:
+    void AttachLateControls() override { Ctl(); }
     bool OnInitDialog() override;
     void paintEvent(QPaintEvent* event) override;
 
@@ -164,21 +171,28 @@ private:
     bool DispatchCommand(int id);
     void MoveFocusTo(int id);
 
-    // Members in declaration order.
-    std::array<CFontStatic, kBands> m_stBand;
-    std::array<CNumEdit, kBands> m_edFreq, m_edQ, m_edGain;
-    std::array<CNumSpin, kBands> m_spFreq, m_spQ, m_spGain;
-    std::array<CBandSlider, kBands> m_slFader;
-    std::array<CXPButton, kBands> m_btnBypass;
-    CBitButton m_btnEqMode, m_btnAllBypass, m_btnReset;
-    CFStatic m_graph;
-    CBitButton m_btnPicture, m_btnGraphic;
-    std::array<CBitButton, 3> m_btnMode;
-    std::array<CBitButton, kSources> m_btnSource;
-    CBitButton m_btnMenu;
-    CBitButton m_btnToggleA, m_btnToggleB;
+    // The controls of the page's table, with the boot source menu: about 300 widgets that a page
+    // without a window never needs, so they are made on first use.
+    struct Controls {
+        std::array<CFontStatic, kBands> stBand;
+        std::array<CNumEdit, kBands> edFreq, edQ, edGain;
+        std::array<CNumSpin, kBands> spFreq, spQ, spGain;
+        std::array<CBandSlider, kBands> slFader;
+        std::array<CXPButton, kBands> btnBypass;
+        CBitButton btnEqMode, btnAllBypass, btnReset;
+        CFStatic graph;
+        CBitButton btnPicture, btnGraphic;
+        std::array<CBitButton, 3> btnMode;
+        std::array<CBitButton, kSources> btnSource;
+        CBitButton btnMenu;
+        CBitButton btnToggleA, btnToggleB;
+        QMenu menu;
+    };
+    // The controls, built and attached to the table on the first call.
+    Controls& Ctl();
+
     CInMode_Dlg m_modeDlg;
-    QMenu m_menu;
+    std::unique_ptr<Controls> m_pControls; // gone before the base deletes the page's children
     QImage m_bmpBackEn, m_bmpBackCn;
 
     CKTV_Data* m_pData = nullptr;

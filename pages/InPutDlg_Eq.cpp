@@ -51,7 +51,7 @@ void CInPutDlg::HighlightLabel(int i) {
     if (m_pHiLabel) m_pHiLabel->SetTextColor(kLabelColour);
     m_pHiLabel = nullptr;
     if (i < 0 || i >= kBands) return;
-    m_pHiLabel = &m_stBand[size_t(i)];
+    m_pHiLabel = &Ctl().stBand[size_t(i)];
     m_pHiLabel->SetTextColor(kLabelHighlight);
 }
 
@@ -67,7 +67,7 @@ void CInPutDlg::ClearHighlights() {
 }
 
 void CInPutDlg::MarkBand(int i, CNumEdit* field) {
-    m_graph.HighlightBand(i);
+    Ctl().graph.HighlightBand(i);
     HighlightLabel(i);
     HighlightField(field);
 }
@@ -75,86 +75,91 @@ void CInPutDlg::MarkBand(int i, CNumEdit* field) {
 // --- Bands -------------------------------------------------------------------------------------
 
 void CInPutDlg::ShowBandBypass(int off, int i) {
+    Controls& c = Ctl();
     const auto k = size_t(i);
-    m_btnBypass[k].SetChecked(off ? 1 : 0);
+    c.btnBypass[k].SetChecked(off ? 1 : 0);
     if (!off) return;
-    m_edGain[k].setText(QStringLiteral("0.0"));
-    m_spGain[k].SetPos(kGainIndexFlat);
-    m_slFader[k].SetPosByMode(kGainIndexFlat);
+    c.edGain[k].setText(QStringLiteral("0.0"));
+    c.spGain[k].SetPos(kGainIndexFlat);
+    c.slFader[k].SetPosByMode(kGainIndexFlat);
 }
 
 void CInPutDlg::UpdateAllBypassButton() {
     if (!m_pCurIn) return;
     m_bAllBypass = m_pCurIn->UpdateEqBypass();
-    m_btnAllBypass.SetCheck(m_bAllBypass);
+    Ctl().btnAllBypass.SetCheck(m_bAllBypass);
 }
 
 void CInPutDlg::OnBandFreq(int i) {
     if (!(m_pBand = Band(i))) return;
-    m_nFreq = m_spFreq[size_t(i)].GetPos();
+    m_nFreq = Ctl().spFreq[size_t(i)].GetPos();
     if (m_pBand->GetFreq() != m_nFreq) m_pBand->SetFreq(m_nFreq, 1);
-    MarkBand(i, &m_edFreq[size_t(i)]);
+    MarkBand(i, &Ctl().edFreq[size_t(i)]);
 }
 
 void CInPutDlg::OnBandQ(int i) {
     if (!(m_pBand = Band(i))) return;
-    m_nBwIndex = m_spQ[size_t(i)].GetPos();
+    m_nBwIndex = Ctl().spQ[size_t(i)].GetPos();
     if (m_pBand->GetBwIndex() != m_nBwIndex) m_pBand->SetBwIndex(m_nBwIndex);
-    MarkBand(i, &m_edQ[size_t(i)]);
+    MarkBand(i, &Ctl().edQ[size_t(i)]);
 }
 
 void CInPutDlg::OnBandGain(int i) {
     if (!(m_pBand = Band(i))) return;
-    m_nGainIndex = m_spGain[size_t(i)].GetPos();
-    m_slFader[size_t(i)].SetPosByMode(m_nGainIndex);
+    Controls& c = Ctl();
+    m_nGainIndex = c.spGain[size_t(i)].GetPos();
+    c.slFader[size_t(i)].SetPosByMode(m_nGainIndex);
     if (m_pBand->GetGainIndex() != m_nGainIndex) {
         m_pBand->SetGainIndex(m_nGainIndex);
         ShowBandBypass(m_pBand->IsBypassedOrFlat(), i);
         UpdateAllBypassButton();
     }
-    MarkBand(i, &m_edGain[size_t(i)]);
+    MarkBand(i, &c.edGain[size_t(i)]);
 }
 
 void CInPutDlg::OnFader(int i, bool released) {
     if (!(m_pBand = Band(i))) return;
+    Controls& c = Ctl();
     const auto k = size_t(i);
-    m_nGainIndex = m_slFader[k].GetPosByMode();
+    m_nGainIndex = c.slFader[k].GetPosByMode();
     if (m_pBand->GetGainIndex() != m_nGainIndex) {
-        m_spGain[k].SetPos(m_nGainIndex);
+        c.spGain[k].SetPos(m_nGainIndex);
         m_pBand->SetGainIndex(m_nGainIndex);
         ShowBandBypass(m_pBand->IsBypassedOrFlat(), i);
         UpdateAllBypassButton();
     }
-    MarkBand(i, &m_edGain[k]);
+    MarkBand(i, &c.edGain[k]);
     if (released && m_pHiEdit) m_pHiEdit->setFocus();
 }
 
 void CInPutDlg::OnBandBypass(int i) {
     if (!(m_pBand = Band(i))) return;
+    Controls& c = Ctl();
     const auto k = size_t(i);
-    m_pBand->SetFlat(1 - m_btnBypass[k].GetChecked());
+    m_pBand->SetFlat(1 - c.btnBypass[k].GetChecked());
     m_nBypass = m_pBand->IsBypassedOrFlat();
     if (m_nBypass) {
         ShowBandBypass(1, i);
     } else {
-        m_btnBypass[k].SetChecked(0);
-        m_spGain[k].SetPos(m_pBand->GetGainIndex());
-        m_slFader[k].SetPosByMode(m_pBand->GetGainIndex());
+        c.btnBypass[k].SetChecked(0);
+        c.spGain[k].SetPos(m_pBand->GetGainIndex());
+        c.slFader[k].SetPosByMode(m_pBand->GetGainIndex());
     }
     UpdateAllBypassButton();
-    MarkBand(i, &m_edGain[k]);
+    MarkBand(i, &c.edGain[k]);
 }
 
 // --- All bands ---------------------------------------------------------------------------------
 
 void CInPutDlg::OnAllBypass() {
     if (!m_pCurIn) return;
-    const int target = m_btnAllBypass.GetCheck() ? 0 : 1;
+    Controls& c = Ctl();
+    const int target = c.btnAllBypass.GetCheck() ? 0 : 1;
     m_pCurIn->SetAllBandsBypass(target);
     if (target == 0 && m_pCurIn->UpdateEqBypass()) {
         // Restoring leaves every band flat: nothing to ask and nothing to send.
         m_pCurIn->SetAllBandsBypass(1);
-        m_btnAllBypass.SetCheck(1);
+        c.btnAllBypass.SetCheck(1);
         return;
     }
     m_bAllBypass = m_pCurIn->UpdateEqBypass();
@@ -162,14 +167,14 @@ void CInPutDlg::OnAllBypass() {
     if (!AskYesNo(q.english, q.chinese)) {
         m_pCurIn->SetAllBandsBypass(1 - m_bAllBypass);
         m_bAllBypass = m_pCurIn->UpdateEqBypass();
-        m_btnAllBypass.SetCheck(m_bAllBypass);
+        c.btnAllBypass.SetCheck(m_bAllBypass);
         return;
     }
     for (int i = 0; i < kBands; ++i)
         LoadBand(i);
     if (m_pView) m_pView->SendInputChannelMuted(g_nInputSource.load());
-    m_btnAllBypass.SetCheck(m_bAllBypass);
-    m_graph.HighlightBand(-1);
+    c.btnAllBypass.SetCheck(m_bAllBypass);
+    c.graph.HighlightBand(-1);
 }
 
 void CInPutDlg::OnResetAll() {
@@ -177,20 +182,21 @@ void CInPutDlg::OnResetAll() {
     if (m_pView) m_pView->ResetInputEqFreqs(g_nInputSource.load());
     // The page shows what the reset left.
     RefreshPage();
-    m_graph.HighlightBand(-1);
+    Ctl().graph.HighlightBand(-1);
 }
 
 void CInPutDlg::OnEqMode() {
     if (!m_pCurIn) return;
-    const int graphic = m_btnEqMode.GetCheck() ? 0 : 1;
+    Controls& c = Ctl();
+    const int graphic = c.btnEqMode.GetCheck() ? 0 : 1;
     const Question& q = graphic ? kAskToGraphic : kAskToParametric;
     if (!AskYesNo(q.english, q.chinese)) return;
-    m_btnEqMode.SetCheck(graphic);
+    c.btnEqMode.SetCheck(graphic);
     ApplyEqMode(graphic);
     m_pCurIn->SetEqFixedFreq(graphic);
     if (m_pView) m_pView->ResetInputEqFreqs(g_nInputSource.load());
     RefreshPage();
-    m_graph.HighlightBand(-1);
+    c.graph.HighlightBand(-1);
 }
 
 // --- Graph messages ----------------------------------------------------------------------------
@@ -208,19 +214,19 @@ LRESULT CInPutDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case CBitmapSlider::kMsgMouseMove:
         return 0;
     case kMsgGraphNotify:
-        if (w >= 0 && w < kBands && m_pCurIn && int(lParam) == m_graph.GetChannelCode()) {
-            const bool released = m_graph.IsReleased() != 0;
-            m_graph.ClearReleased();
+        if (w >= 0 && w < kBands && m_pCurIn && int(lParam) == Ctl().graph.GetChannelCode()) {
+            const bool released = Ctl().graph.IsReleased() != 0;
+            Ctl().graph.ClearReleased();
             LoadBand(w);
             UpdateAllBypassButton();
             if (released && m_pHiEdit) m_pHiEdit->setFocus();
         }
         return 0;
     case kMsgGraphSelect:
-        if (w >= 0 && w < kBands && m_pCurIn && int(lParam) == m_graph.GetChannelCode()) {
+        if (w >= 0 && w < kBands && m_pCurIn && int(lParam) == Ctl().graph.GetChannelCode()) {
             HighlightLabel(w);
-            HighlightField(&m_edGain[size_t(w)]);
-            m_edGain[size_t(w)].setFocus();
+            HighlightField(&Ctl().edGain[size_t(w)]);
+            Ctl().edGain[size_t(w)].setFocus();
         }
         return 0;
     case CInMode_Dlg::kMsgSourceChosen:
@@ -228,18 +234,18 @@ LRESULT CInPutDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case kMsgSourceSet:
         if (int(lParam) != g_nInputSource.load() && lParam >= 0 && lParam < kSources) {
-            m_btnSource[size_t(g_nInputSource.load() % kSources)].SetCheck(0);
+            Ctl().btnSource[size_t(g_nInputSource.load() % kSources)].SetCheck(0);
             StoreSource(int(lParam));
             RefreshSource();
         }
         return 0;
     case kMsgSourceExchange:
         if (wParam != 0) {
-            m_btnMenu.SetCheck(0);
+            Ctl().btnMenu.SetCheck(0);
             ApplyEnableState();
         }
         if (int(lParam) != g_nInputSource.load() && lParam >= 0 && lParam < kSources) {
-            m_btnSource[size_t(lParam)].SetCheck(0);
+            Ctl().btnSource[size_t(lParam)].SetCheck(0);
             RefreshSource();
         }
         return 0;
@@ -315,7 +321,7 @@ bool CInPutDlg::PreTranslateKey(QWidget* focus, int key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (!field) return false;
-        if (m_btnEqMode.GetCheck())
+        if (Ctl().btnEqMode.GetCheck())
             ::PostMessage(this, kMsgNavigate, id, kForward);
         else
             ::PostMessage(this, kMsgEnterKey, id, 0);
@@ -341,7 +347,7 @@ void CInPutDlg::MoveFocusTo(int id) {
 void CInPutDlg::OnNavigate(int id, int direction) {
     if (direction != kForward && direction != kBack) return;
     std::vector<int> order;
-    const bool graphic = m_btnEqMode.GetCheck() != 0;
+    const bool graphic = Ctl().btnEqMode.GetCheck() != 0;
     for (int base : {kFreq, kQ, kGain}) {
         if (graphic && base != kGain) continue;
         for (int i = 0; i <= kLast; ++i)
@@ -356,7 +362,7 @@ void CInPutDlg::OnNavigate(int id, int direction) {
 
 // Enter in parametric mode walks down a band (frequency, Q, gain) and on to the next band.
 void CInPutDlg::OnEnterKey(int id) {
-    if (m_btnEqMode.GetCheck()) {
+    if (Ctl().btnEqMode.GetCheck()) {
         OnNavigate(id, kForward);
         return;
     }
@@ -366,5 +372,5 @@ void CInPutDlg::OnEnterKey(int id) {
 }
 
 void CInPutDlg::FocusFirstField() {
-    MoveFocusTo(m_btnEqMode.GetCheck() ? kGain : kFreq);
+    MoveFocusTo(Ctl().btnEqMode.GetCheck() ? kGain : kFreq);
 }

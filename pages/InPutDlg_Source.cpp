@@ -54,7 +54,7 @@ void CInPutDlg::ReportSourceFlag() {
         ::PostMessage(LevelDelayPanelPointer.data(), kMsgSourceExchange, WPARAM(flag),
                       LPARAM(g_nInputSource.load()));
     if (flag == 0) return;
-    m_btnMenu.SetCheck(0);
+    Ctl().btnMenu.SetCheck(0);
     if (m_pView) m_pView->SendCommand(kCommandSystemData, 0);
     ApplyEnableState();
 }
@@ -74,7 +74,7 @@ void CInPutDlg::SelectSource(int source, bool fromPanel) {
 
 void CInPutDlg::FinishSourceChange(int source) {
     const int old = g_nInputSource.load();
-    if (old >= 0 && old < kSources) m_btnSource[size_t(old)].SetCheck(0);
+    if (old >= 0 && old < kSources) Ctl().btnSource[size_t(old)].SetCheck(0);
     StoreSource(source);
     UpdateSourceButton(source, g_nSourceMode.load());
     if (m_pView) m_pView->SendCommand(kCommandSourceSet, 0);
@@ -101,7 +101,7 @@ void CInPutDlg::SetSourceModeAndSource(int mode, int source) {
 void CInPutDlg::ShowSourceButtonsOfMode() {
     const int mode = g_nSourceMode.load();
     for (int s : kShownSources)
-        m_btnSource[size_t(s)].ShowWindow(HiddenByMode(s, mode) ? kHideWindow : kShowWindow);
+        Ctl().btnSource[size_t(s)].ShowWindow(HiddenByMode(s, mode) ? kHideWindow : kShowWindow);
 }
 
 void CInPutDlg::RefreshSource() {
@@ -109,21 +109,22 @@ void CInPutDlg::RefreshSource() {
     const int mode = g_nSourceMode.load();
     SkinPicture();
     for (int m = 0; m < 3; ++m)
-        m_btnMode[size_t(m)].SetCheck(m == mode ? 1 : 0);
+        Ctl().btnMode[size_t(m)].SetCheck(m == mode ? 1 : 0);
     m_modeDlg.ShowGroup(mode);
     m_modeDlg.CheckSource(source, mode);
     ShowSourceButtonsOfMode();
     for (int s = 0; s < kSources; ++s)
-        m_btnSource[size_t(s)].SetCheck(s == source ? 1 : 0);
+        Ctl().btnSource[size_t(s)].SetCheck(s == source ? 1 : 0);
     RefreshPage();
 }
 
 void CInPutDlg::ResetSourceArea() {
+    Controls& c = Ctl();
     SkinMenuButton();
-    m_btnToggleA.SetCheck(0);
-    m_btnToggleB.SetCheck(0);
+    c.btnToggleA.SetCheck(0);
+    c.btnToggleB.SetCheck(0);
     for (size_t k = 0; k < std::size(kShownSources); ++k)
-        m_btnSource[size_t(kShownSources[k])].move(m_rcSource[k].topLeft());
+        c.btnSource[size_t(kShownSources[k])].move(m_rcSource[k].topLeft());
     ShowSourceButtonsOfMode();
 }
 
@@ -137,16 +138,18 @@ void CInPutDlg::UpdateSourceButton(int source, int mode) {
 void CInPutDlg::SkinMenuButton() {
     const int k = std::clamp(g_SourceEnableTable.currentSource, 0, CSourceEnableTable::kNoSource);
     const UINT normal = UINT(Language() ? 3100 : 3120) + UINT(k);
-    m_btnMenu.SetBitmaps(normal, normal + 10, normal + 10, normal + 10, normal + 10, normal + 10);
+    Ctl().btnMenu.SetBitmaps(normal, normal + 10, normal + 10, normal + 10, normal + 10,
+                             normal + 10);
 }
 
 void CInPutDlg::SkinPicture() {
     const int source = std::clamp(g_nInputSource.load(), 0, kSources - 1);
     const UINT id = UINT(Language() ? 459 : 452) + UINT(source);
-    m_btnPicture.SetDisabledBitmaps(id, id);
+    Ctl().btnPicture.SetDisabledBitmaps(id, id);
 }
 
 void CInPutDlg::OnMenuButton() {
+    Controls& c = Ctl();
     UpdateSourceButton(g_nInputSource.load(), g_nSourceMode.load());
     const bool zh = Language() == 1;
     const std::pair<UINT, const char16_t*> names[] = {
@@ -156,11 +159,11 @@ void CInPutDlg::OnMenuButton() {
         {180, zh ? u"关闭" : u"OFF"},
     };
     for (const auto& [id, text] : names)
-        ModifyMenuText(m_menu, id, QString::fromUtf16(text));
-    const QList<QAction*> items = m_menu.actions();
+        ModifyMenuText(c.menu, id, QString::fromUtf16(text));
+    const QList<QAction*> items = c.menu.actions();
     for (int k = 0; k < items.size() && k < CSourceEnableTable::kColumns; ++k)
         items[k]->setEnabled(g_SourceEnableTable.enable[k] != 0);
-    TrackPopupMenu(m_menu, m_btnMenu.mapToGlobal(QPoint(0, m_btnMenu.height() + 2)), this);
+    TrackPopupMenu(c.menu, c.btnMenu.mapToGlobal(QPoint(0, c.btnMenu.height() + 2)), this);
 }
 
 void CInPutDlg::OnMenuItem(UINT id) {
@@ -173,30 +176,31 @@ void CInPutDlg::OnMenuItem(UINT id) {
 }
 
 void CInPutDlg::OnToggle(int id) {
-    m_btnToggleA.SetCheck(id == 3980 ? 1 : 0);
-    m_btnToggleB.SetCheck(id == 3981 ? 1 : 0);
+    Ctl().btnToggleA.SetCheck(id == 3980 ? 1 : 0);
+    Ctl().btnToggleB.SetCheck(id == 3981 ? 1 : 0);
     if (m_pView) m_pView->SendCommand(kCommandSourceSet, 0);
 }
 
 // --- Faces of the language ---------------------------------------------------------------------
 
 void CInPutDlg::ApplyLanguageSkins() {
+    Controls& c = Ctl();
     const bool zh = Language() == 1;
     if (zh) {
-        m_btnEqMode.SetBitmaps(744, 747, 747, 746, 745, 745);
-        m_btnAllBypass.SetBitmaps(7000, 7005, 7005, 7002, 7001, 7001);
-        m_btnReset.SetBitmaps(7004, 7003, 7003, 7004, 7003, 7003);
+        c.btnEqMode.SetBitmaps(744, 747, 747, 746, 745, 745);
+        c.btnAllBypass.SetBitmaps(7000, 7005, 7005, 7002, 7001, 7001);
+        c.btnReset.SetBitmaps(7004, 7003, 7003, 7004, 7003, 7003);
     } else {
-        m_btnEqMode.SetBitmaps(740, 743, 743, 742, 741, 741);
-        m_btnAllBypass.SetBitmaps(8820, 8821, 8821, 8822, 8823, 8823);
-        m_btnReset.SetBitmaps(359, 360, 360, 359, 360, 360);
+        c.btnEqMode.SetBitmaps(740, 743, 743, 742, 741, 741);
+        c.btnAllBypass.SetBitmaps(8820, 8821, 8821, 8822, 8823, 8823);
+        c.btnReset.SetBitmaps(359, 360, 360, 359, 360, 360);
     }
     for (int s = 0; s < kSources; ++s)
-        SkinTriple(m_btnSource[size_t(s)], UINT(zh ? 8120 : 8100) + UINT(3 * s));
+        SkinTriple(c.btnSource[size_t(s)], UINT(zh ? 8120 : 8100) + UINT(3 * s));
     for (int m = 0; m < 3; ++m)
-        SkinTriple(m_btnMode[size_t(m)], UINT(zh ? 8150 : 8140) + UINT(3 * m));
-    SkinTriple(m_btnToggleA, zh ? 8170 : 8160);
-    SkinTriple(m_btnToggleB, zh ? 8173 : 8163);
+        SkinTriple(c.btnMode[size_t(m)], UINT(zh ? 8150 : 8140) + UINT(3 * m));
+    SkinTriple(c.btnToggleA, zh ? 8170 : 8160);
+    SkinTriple(c.btnToggleB, zh ? 8173 : 8163);
     SkinPicture();
     if (m_pData) SkinMenuButton();
     update();

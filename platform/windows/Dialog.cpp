@@ -17,6 +17,7 @@ void CDialog::AttachControl(int id, QWidget* control) {
 void CDialog::Create() {
     if (m_created) return;
     m_created = true;
+    AttachLateControls();
     CreateDialogControls(this, m_template, m_members);
     OnInitDialog();
 }

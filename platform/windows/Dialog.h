@@ -29,6 +29,9 @@ public:
     DialogUnitScale Scale() const { return DialogUnitsOf(m_template.id, m_template.fontPoints); }
 
 protected:
+    // Runs once in Create before the table's controls are made: a window that builds its member
+    // controls only when it gets its window builds and attaches them here.
+    virtual void AttachLateControls() {}
     // Runs once after the controls exist; the default does nothing and returns true.
     virtual bool OnInitDialog() { return true; }
     // For windows whose Enter and Escape neither press a button nor close them: takes such a key

@@ -100,8 +100,8 @@ TEST_F(AppStartTest, StartShowsOneBorderlessFixedWindowWithTheViewOfTheDocument)
     EXPECT_TRUE(VisibleWindows().isEmpty());
 }
 
-// The view the start builds holds its input page from the start, without a window and without its
-// ground drawn, and the page goes with the view.
+// The view the start builds holds its input page from the start, without a window, its ground or
+// its controls, and the page goes with the view.
 TEST_F(AppStartTest, TheStartedViewHoldsItsInputPage) {
     const auto inputPages = [] {
         std::vector<CInPutDlg*> found;
@@ -116,6 +116,7 @@ TEST_F(AppStartTest, TheStartedViewHoldsItsInputPage) {
     const QPointer<CInPutDlg> page = pages[0];
     EXPECT_FALSE(page->IsCreated());
     EXPECT_FALSE(page->testAttribute(Qt::WA_WState_Created));
+    EXPECT_FALSE(page->ControlsBuilt()) << "a held page is cheap: its controls wait for a window";
     EXPECT_EQ(&app.GetMainWnd()->MDIGetActive()->GetActiveView()->InputPage(), page.data());
     app.ExitInstance();
     EXPECT_TRUE(page.isNull());

@@ -430,3 +430,31 @@ TEST_F(InputPageTest, ASourceWithoutAMusicInputBindsNothingAndDisablesTheEqualis
     Command(3961);
     EXPECT_TRUE(m_page->GainEdit(0).isEnabled());
 }
+
+// A page that is only held, as the view holds its page, builds none of its controls: it adds only
+// itself, its source panel and the panel's buttons to the program's widgets. A call without a
+// window builds them, and the window made afterwards places those very controls, laid out as on the
+// page made with its window.
+TEST_F(InputPageTest, AHeldPageBuildsItsControlsOnlyWhenReachedOrGivenItsWindow) {
+    const qsizetype before = QApplication::allWidgets().size();
+    CInPutDlg held;
+    held.SetOwner(&m_owner);
+    EXPECT_EQ(QApplication::allWidgets().size() - before, 2 + CInMode_Dlg::kButtons);
+    EXPECT_FALSE(held.ControlsBuilt());
+    Band(0, 4).SetGainIndex(260);
+    held.SetData(m_data.get());
+    held.RefreshPage();
+    EXPECT_TRUE(held.ControlsBuilt());
+    held.Create();
+    held.RefreshPage();
+    m_page->RefreshPage();
+    for (const DialogItem& item : held.Template().items) {
+        SCOPED_TRACE(item.id);
+        QWidget* control = held.GetDlgItem(item.id);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->geometry(), m_page->GetDlgItem(item.id)->geometry());
+        EXPECT_EQ(control->isHidden(), !Shown(item.id));
+    }
+    EXPECT_EQ(held.GetDlgItem(kGain + 4), &held.GainEdit(4));
+    EXPECT_EQ(held.GainEdit(4).text(), "6.0");
+}
