@@ -130,7 +130,7 @@ void CComBoxBtn::RefreshFace() {
     m_face = LoadBitmapFace(id);
     const QImage normal = id == m_normalFace ? m_face : LoadBitmapFace(m_normalFace);
     if (!normal.isNull() && size() != normal.size()) resize(normal.size());
-    if (!isEnabled() && m_disabledFace == 0) m_face = GreyedFace(m_face);
+    if (!isEnabled() && m_disabledFace == 0) GreyFace(m_face);
     update();
 }
 

@@ -84,27 +84,43 @@ QImage LoadBitmapFace(UINT id) {
     return LoadFaceOrPlaceholder(id, u"bitmap");
 }
 
-QImage GreyedFace(const QImage& face) {
-    if (face.isNull()) return face;
-    QImage grey = face.convertToFormat(QImage::Format_ARGB32);
+void GreyFace(QImage& face) {
+    if (face.isNull()) return;
+    // Greyed where it stands: a face just drawn, or the one a button showed, is not copied.
+    const QImage::Format format = face.format();
+    if (format != QImage::Format_ARGB32_Premultiplied && format != QImage::Format_ARGB32 &&
+        format != QImage::Format_RGB32)
+        face.convertTo(QImage::Format_ARGB32_Premultiplied);
+    const bool premultiplied = face.format() == QImage::Format_ARGB32_Premultiplied;
+    const auto plain = [premultiplied](QRgb pixel) {
+        return premultiplied ? qUnpremultiply(pixel) : pixel;
+    };
     qint64 sum = 0;
-    for (int y = 0; y < grey.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(grey.constScanLine(y));
-        for (int x = 0; x < grey.width(); ++x)
-            sum += qGray(line[x]);
+    for (int y = 0; y < face.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(face.constScanLine(y));
+        for (int x = 0; x < face.width(); ++x)
+            sum += qGray(plain(line[x]));
     }
-    const int mean = int(sum / (qint64(grey.width()) * grey.height()));
-    for (int y = 0; y < grey.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(grey.scanLine(y));
-        for (int x = 0; x < grey.width(); ++x) {
-            const int g = (qGray(line[x]) + mean) / 2;
-            line[x] = qRgba(g, g, g, qAlpha(line[x]));
+    const int mean = int(sum / (qint64(face.width()) * face.height()));
+    for (int y = 0; y < face.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(face.scanLine(y));
+        for (int x = 0; x < face.width(); ++x) {
+            const QRgb pixel = plain(line[x]);
+            const int g = (qGray(pixel) + mean) / 2;
+            const QRgb grey = qRgba(g, g, g, qAlpha(pixel));
+            line[x] = premultiplied ? qPremultiply(grey) : grey;
         }
     }
-    return grey;
 }
 
 QSize CSkinFace::Choose(UINT id, bool greyed) {
+    // The face already drawn for this choice turns grey where it stands, without drawing it again.
+    if (greyed && !m_greyed && m_drawn && id == m_id && m_language == g_nLanguage.load() &&
+        !m_image.isNull()) {
+        GreyFace(m_image);
+        m_greyed = true;
+        return m_image.size();
+    }
     m_id = id;
     m_greyed = greyed;
     m_language = g_nLanguage.load();
@@ -116,7 +132,7 @@ QSize CSkinFace::Choose(UINT id, bool greyed) {
 const QImage& CSkinFace::Image() {
     if (!m_drawn) {
         m_image = LoadFaceOrPlaceholder(m_id, u"bitmap", m_language);
-        if (m_greyed) m_image = GreyedFace(m_image);
+        if (m_greyed) GreyFace(m_image);
         m_drawn = true;
     }
     return m_image;

@@ -69,9 +69,9 @@ void DrawFace(QPainter& painter, const QRect& rect, const QImage& face);
 // A face bitmap of the registry, or the placeholder of a missing id; a null image for id 0.
 QImage LoadBitmapFace(UINT id);
 
-// A face as a disabled control shows it where it has no disabled face of its own: grey, with half
-// its contrast, on the same ground.
-QImage GreyedFace(const QImage& face);
+// Turns a face into the one a disabled control shows where it has no disabled face of its own:
+// grey, with half its contrast, on the same ground.
+void GreyFace(QImage& face);
 
 // The face bitmap a skin button shows: chosen, in the language of the moment, whenever the button's
 // ids or state change, and drawn when the button is first painted with it, so that a button of a
