@@ -35,10 +35,15 @@ QRect SourcePlace(int k) {
     return {8 + 80 * (k % 2), 78 + 22 * (k / 2), 76, 18};
 }
 
-DialogTemplate InputTemplate() {
-    DialogTemplate tpl{CInPutDlg::IDD, 7, QSize(1024, 431), {}, {}};
-    auto add = [&tpl](int id, const char* cls, QRect r, DWORD style, const QString& text = {}) {
-        tpl.items.push_back({id, QString::fromLatin1(cls), r, style, 0, text});
+// The page's frame; its rows come with its controls (InputItems).
+DialogTemplate InputFrame() {
+    return {CInPutDlg::IDD, 7, QSize(1024, 431), {}, {}};
+}
+
+std::vector<DialogItem> InputItems() {
+    std::vector<DialogItem> items;
+    auto add = [&items](int id, const char* cls, QRect r, DWORD style, const QString& text = {}) {
+        items.push_back({id, QString::fromLatin1(cls), r, style, 0, text});
     };
     for (int i = 0; i < CInPutDlg::kBands; ++i) {
         const int x = ColumnX(i);
@@ -67,7 +72,7 @@ DialogTemplate InputTemplate() {
     add(3967, "CBitButton", {64, 8, 96, 16}, kVisible | kTab);
     add(3980, "CBitButton", {8, 150, 76, 16}, kVisible | kTab);
     add(3981, "CBitButton", {88, 150, 76, 16}, kVisible | kTab);
-    return tpl;
+    return items;
 }
 
 // The menu's entries; the language names four of them when the menu opens.
@@ -76,12 +81,17 @@ constexpr const char16_t* kMenuTexts[] = {u"S/PDIF", u"Hi.Level", u"Phone", u"AU
 
 } // namespace
 
-CInPutDlg::CInPutDlg(QWidget* parent) : CPanelDialog(InputTemplate(), parent) {
+CInPutDlg::CInPutDlg(QWidget* parent) : CPanelDialog(InputFrame(), parent) {
     setWindowFlags(Qt::Widget);
     // The source panel belongs to the page; only the page's initialisation creates its window.
     m_modeDlg.setParent(this);
     m_modeDlg.setWindowFlags(Qt::Widget);
     m_modeDlg.hide();
+}
+
+void CInPutDlg::AttachLateControls() {
+    SetTemplateItems(InputItems());
+    Ctl();
 }
 
 CInPutDlg::Controls& CInPutDlg::Ctl() {

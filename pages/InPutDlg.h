@@ -144,7 +144,8 @@ public:
     const QRect& TallFaderPlace(int i) const { return m_rcTall[size_t(i)]; }
 
 protected:
-    void AttachLateControls() override { Ctl(); }
+    // The table's rows and the controls they place, made when the page gets its window.
+    void AttachLateControls() override;
     bool OnInitDialog() override;
     void paintEvent(QPaintEvent* event) override;
 

@@ -32,6 +32,8 @@ protected:
     // Runs once in Create before the table's controls are made: a window that builds its member
     // controls only when it gets its window builds and attaches them here.
     virtual void AttachLateControls() {}
+    // The table's rows, for a window that makes them in AttachLateControls.
+    void SetTemplateItems(std::vector<DialogItem> items) { m_template.items = std::move(items); }
     // Runs once after the controls exist; the default does nothing and returns true.
     virtual bool OnInitDialog() { return true; }
     // For windows whose Enter and Escape neither press a button nor close them: takes such a key
