@@ -46,8 +46,9 @@ int CTOLMARView::ReadOutputMapFile() {
     if (!dialog) return 0;
     const QString path = QDir::fromNativeSeparators(dialog->GetPathName());
 
+    // Only a regular file is opened: a named pipe would hold the window until something writes.
     QFile file(path);
-    bool read = file.open(QIODevice::ReadOnly);
+    bool read = QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly);
     if (read) {
         CArchive ar(file, CArchive::load);
         read = m_pDocument && m_pDocument->SaveLoadMapFile(ar);

@@ -1,6 +1,7 @@
 #include "AfxMessageBox.h"
 #include "AppTestSupport.h"
 #include "ModalSeam.h"
+#include "NamedPipe.h"
 #include "TOLMARDoc.h"
 #include "TOLMARView.h"
 
@@ -162,6 +163,15 @@ TEST_F(MapFileTest, RefusedFilesChangeNothingAndSayWhyInEitherLanguage) {
             EXPECT_EQ(MapCrossoversNow(), table);
         }
     }
+    // A named pipe is refused without being opened: opening it would wait for a writer.
+    const QString pipePath = folder + "/pipe.jssh";
+    const NamedPipe pipe(pipePath);
+    ASSERT_TRUE(pipe.Made());
+    MapFileAnswers answers(pipePath);
+    EXPECT_EQ(m_view->ReadOutputMapFile(), 0);
+    EXPECT_EQ(answers.boxes, (std::vector<std::pair<QString, int>>{
+                                 {QStringLiteral("Read output map error!"), -3}}));
+    EXPECT_FALSE(pipe.Released());
 }
 
 TEST_F(MapFileTest, UnwritablePathReportsTheErrorAndCancelEndsSilently) {
