@@ -20,10 +20,30 @@ constexpr UINT kSingleClickTimer = 501;
 constexpr int kSingleClickDelayMs = 200;
 constexpr WPARAM kLButtonDown = 513, kLButtonDblClk = 515, kRButtonDown = 516;
 
+// The text of `lines` flowed again over as many lines by what fits in `room`, the last one ending
+// in an ellipsis where the text still does not fit. A character is never split.
+QStringList FlowLines(const QStringList& lines, const QFontMetrics& metrics, int room) {
+    QString rest = lines.join(QString());
+    QStringList flowed;
+    while (flowed.size() + 1 < lines.size() && !rest.isEmpty()) {
+        qsizetype fits = 0;
+        for (qsizetype next = 1; next <= rest.size(); ++next) {
+            if (next < rest.size() && rest[next].isLowSurrogate()) continue;
+            if (metrics.horizontalAdvance(rest.left(next)) > room) break;
+            fits = next;
+        }
+        if (fits == 0) fits = rest[0].isHighSurrogate() && rest.size() > 1 ? 2 : 1;
+        flowed.append(rest.left(fits));
+        rest.remove(0, fits);
+    }
+    if (!rest.isEmpty()) flowed.append(metrics.elidedText(rest, Qt::ElideRight, room));
+    return flowed;
+}
+
 // The painter's font made smaller, where needed, until the widest line of caption fits the width
 // with a small margin at each side. It never gets smaller than a readable 10 pixels (a capital W
-// about 8 pixels high): a line still too wide at that size is cut with an ellipsis. Returns the
-// caption to draw.
+// about 8 pixels high): a caption still too wide at that size flows again over its lines by what
+// fits, and its last line is cut with an ellipsis where it must. Returns the caption to draw.
 QString FitCaptionLines(QPainter& painter, const QString& caption, int width) {
     constexpr int kMargin = 3, kSmallest = 10;
     const int room = width - 2 * kMargin;
@@ -40,9 +60,7 @@ QString FitCaptionLines(QPainter& painter, const QString& caption, int width) {
     while (widest(font) > room && size > kSmallest)
         font.setPixelSize(--size);
     painter.setFont(font);
-    const QFontMetrics metrics(font);
-    for (QString& line : lines)
-        line = metrics.elidedText(line, Qt::ElideRight, room);
+    if (widest(font) > room) lines = FlowLines(lines, QFontMetrics(font), room);
     return lines.join(u'\n');
 }
 

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -245,22 +246,26 @@ TEST_F(PresetPickerTest, PicturesOfThePickerAndTheNameDialogInBothLanguages) {
         EXPECT_LT(image.pixelColor(plain.left() + 4, plain.top() + 4).red(), 120) << s.file;
         EXPECT_EQ(shot.SlotButton(5).GetWindowText(), QString::fromUtf8("一二三四五六\n七"));
         // The long names show whole, and a name too wide even at the smallest readable size
-        // (the wide letters' first line) is cut, not shrunk further: their white ink keeps clear
-        // of the buttons' edges, and their first line's ink is at least 8 pixels high (a 10-pixel
-        // font's capitals), not the 5 of an 8-pixel font.
+        // (the wide letters' first line) is not shrunk further but flows over both lines: their
+        // white ink keeps clear of the buttons' edges, their first line's ink is at least 8 pixels
+        // high (a 10-pixel font's capitals), not the 5 of an 8-pixel font, and the wide letters'
+        // second line is no stub of two letters.
         for (int slot : {4, 5, 6}) {
             const QRect button = shot.SlotButton(slot).geometry();
             int left = button.right(), right = button.left();
             std::vector<int> inkRows;
+            std::vector<int> rowInk; // white pixels in each inked row
             for (int y = button.top(); y <= button.bottom(); ++y) {
-                bool ink = false;
+                int ink = 0;
                 for (int x = button.left(); x <= button.right(); ++x)
                     if (image.pixelColor(x, y).lightness() > 200) {
                         left = std::min(left, x);
                         right = std::max(right, x);
-                        ink = true;
+                        ++ink;
                     }
-                if (ink) inkRows.push_back(y);
+                if (ink == 0) continue;
+                inkRows.push_back(y);
+                rowInk.push_back(ink);
             }
             EXPECT_GT(left, button.left() + 1) << s.file << " slot " << slot;
             EXPECT_LT(right, button.right() - 1) << s.file << " slot " << slot;
@@ -270,6 +275,14 @@ TEST_F(PresetPickerTest, PicturesOfThePickerAndTheNameDialogInBothLanguages) {
             const int firstLine =
                 gap == inkRows.end() ? int(inkRows.size()) : int(gap - inkRows.begin()) + 1;
             EXPECT_GE(firstLine, 8) << s.file << " slot " << slot;
+            if (slot != 6) continue;
+            const auto inkOf = [&rowInk](size_t from, size_t to) {
+                return std::accumulate(rowInk.begin() + qsizetype(from),
+                                       rowInk.begin() + qsizetype(to), 0);
+            };
+            ASSERT_LT(size_t(firstLine), rowInk.size()) << s.file << " two lines";
+            EXPECT_GT(inkOf(size_t(firstLine), rowInk.size()) * 2, inkOf(0, size_t(firstLine)))
+                << s.file;
         }
     }
     for (int language : {0, 1}) {
