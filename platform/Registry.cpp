@@ -79,13 +79,28 @@ Values AllValues(const QSettings& settings) {
     return values;
 }
 
-// The values of the INI file at `path` as QSettings reads it: none for a missing file, nothing when
-// it cannot be read. A file with lines QSettings makes no sense of (one cut short) gives the values
-// it still holds.
+// A value the registry writes: a text under a key of names that are neither empty nor broken
+// UTF-16. Only such a value comes back from the file as it was written; a file the program did not
+// write may hold anything else (an empty name, a list, a lone surrogate, a stray slash).
+bool IsOwnValue(const QString& key, const QVariant& value) {
+    return value.typeId() == QMetaType::QString && !key.isEmpty() && !key.startsWith(u'/') &&
+           !key.endsWith(u'/') && !key.contains(QStringLiteral("//")) && key.isValidUtf16() &&
+           value.toString().isValidUtf16();
+}
+
+// The registry's values in the INI file at `path` as QSettings reads it: none for a missing file,
+// nothing when it cannot be read. Lines QSettings makes no sense of (of a file cut short, or not a
+// settings file at all) give the values they still hold; what is not a registry value is left out,
+// so that the next store replaces it with the values alone.
 std::optional<Values> ReadSettingsFile(const QString& path) {
     const QSettings settings(path, QSettings::IniFormat);
     if (settings.status() == QSettings::AccessError) return std::nullopt;
-    return AllValues(settings);
+    Values values;
+    for (const QString& key : settings.allKeys()) {
+        const QVariant value = settings.value(key);
+        if (IsOwnValue(key, value)) values.insert(key, value);
+    }
+    return values;
 }
 
 // QSettings writes `values`, and nothing else, as the INI file at `path`.

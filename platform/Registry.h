@@ -8,7 +8,9 @@
 // that QSettings reads and writes, whole or not at all (CReplacingFile). A key is named by its path
 // with backslashes, as on Windows ("Software\ORVEKT9Z_QGIM-AV1.00_GB2312.exe\USB"). Value names may
 // hold any character, slashes included (device paths are value names); key and value names are
-// compared exactly. Any thread may use the registry.
+// compared exactly. Entries of the file that are not registry values (a file the program did not
+// write: junk, lines QSettings makes no sense of) are not read, and the next store leaves them out.
+// Any thread may use the registry.
 namespace Registry {
 // The INI file that holds the registry: <user config folder>/dspcfg/registry.ini unless set (tests
 // point it at a temporary folder).

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -32,6 +33,27 @@ void RunFirstUpdateSettings(CTOLMARView& view) {
 // A text of exactly n bytes in the registry's encoding.
 QString Ascii(int n) {
     return QString(n, QLatin1Char('a'));
+}
+
+// The boxes shown while `run` runs, with their codes.
+std::vector<std::pair<QString, int>> ShownBoxes(const std::function<void()>& run) {
+    std::vector<std::pair<QString, int>> boxes;
+    ScopedModalAnswerer answer([&boxes](const ModalRequest& request) {
+        if (request.IsMessageBox()) boxes.emplace_back(request.text, request.helpId);
+        return IDOK;
+    });
+    run();
+    return boxes;
+}
+
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+bool PutFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 } // namespace
 
@@ -362,10 +384,7 @@ protected:
         m_disk.SetReadOnly(false);
         ViewTest::TearDown();
     }
-    QByteArray Stored() const {
-        QFile file(Registry::StorageFile());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-    }
+    QByteArray Stored() const { return FileBytes(Registry::StorageFile()); }
     struct Failure {
         const char* what;
         std::function<bool(ScratchDisk&)> fail;
@@ -386,15 +405,8 @@ protected:
              [](ScratchDisk& disk) { return disk.SetReadOnly(false); }},
         };
     }
-    // The boxes shown while `run` runs, with their codes.
     static std::vector<std::pair<QString, int>> Boxes(const std::function<void()>& run) {
-        std::vector<std::pair<QString, int>> boxes;
-        ScopedModalAnswerer answer([&boxes](const ModalRequest& request) {
-            if (request.IsMessageBox()) boxes.emplace_back(request.text, request.helpId);
-            return IDOK;
-        });
-        run();
-        return boxes;
+        return ShownBoxes(run);
     }
     static std::pair<QString, int> NotStoredBox(int language) {
         const QString path = Registry::StorageFile();
@@ -478,5 +490,53 @@ TEST_F(SettingsTest, ATruncatedSettingsFileKeepsTheFoldersItStillHolds) {
         if (cut == pcFile) {
             EXPECT_EQ(Value(kPcFile, "Hex"), update);
         }
+    }
+}
+
+// A settings file the program did not write, random bytes or a few lines that make no sense beside
+// its own, is replaced by the program's settings at the first store: the start says nothing and
+// keeps what the file held of the program's, and the next start finds the language switched to.
+TEST_F(ViewTest, ASettingsFileOfJunkIsReplacedByTheSettings) {
+    const QString folder = MakeFolder("firmware");
+    const QByteArray app = "ORVEKT9Z_QGIM-AV1.00_GB2312.exe\\";
+    const QByteArray lines = "[Software]\n" + app + "DspMcu\\Language=English\n=orphan\n" + app +
+                             "DspMcu\\Path=" + folder.toUtf8() + "\n//=x\n\xff\xfe,\"\n" + app +
+                             "DspMcu\\Name=fw.bin\n" + app + "%UD800=lone\nlist=a,b\n[\n";
+    struct Case {
+        const char* what;
+        QByteArray file;
+        int language; // read at start (a Chinese system)
+        QString updateFolder;
+    };
+    std::vector<Case> cases;
+    for (const quint32 seed : {1u, 4u, 5u}) { // each lost a value of its own kind
+        QByteArray junk(3000, '\0');
+        QRandomGenerator random(seed);
+        for (char& byte : junk)
+            byte = char(random.bounded(256));
+        cases.push_back({"random bytes", junk, 1, Docs()});
+    }
+    cases.push_back({"junk lines beside the settings", lines, 0, folder});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(PutFile(Registry::StorageFile(), c.file));
+        ResetGlobals();
+        g_nLanguage.store(1);
+        EXPECT_TRUE(ShownBoxes([this] { StartView(); }).empty());
+        EXPECT_EQ(g_nLanguage.load(), c.language);
+        EXPECT_EQ(m_view->Folder(CTOLMARView::kUpdateFolder), c.updateFolder);
+        EXPECT_TRUE(ShownBoxes([this] {
+                        m_view->OnLinkMessage(WM_COMMAND, CTOLMARView::kCmdLanguage, 0);
+                    }).empty());
+        const QByteArray stored = FileBytes(Registry::StorageFile());
+        EXPECT_FALSE(stored.contains("orphan") || stored.contains("lone")) << stored.toStdString();
+        m_view.reset();
+
+        ResetGlobals();
+        g_nLanguage.store(1);
+        EXPECT_TRUE(ShownBoxes([this] { StartView(); }).empty());
+        EXPECT_EQ(g_nLanguage.load(), 1 - c.language);
+        EXPECT_EQ(m_view->Folder(CTOLMARView::kUpdateFolder), c.updateFolder);
+        m_view.reset();
     }
 }
