@@ -1,3 +1,4 @@
+#include "AsUnprivilegedUser.h"
 #include "Registry.h"
 #include "ReplacingFile.h"
 #include "ScratchDisk.h"
@@ -9,6 +10,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 const QString kApp = "Software\\ORVEKT9Z_QGIM-AV1.00_GB2312.exe";
@@ -289,4 +291,47 @@ TEST_F(RegistryTest, StoresThatFailSaySoAndKeepTheFile) {
     EXPECT_TRUE(dsp.SetString("Language", "English"));
     EXPECT_TRUE(batch.Close());
     EXPECT_EQ(dsp.QueryString("Language"), "English");
+}
+
+// A settings file that the user may not read, or may not write (whatever it holds), is never
+// replaced: a store fails and leaves it byte for byte. Checked as an unprivileged user, since root
+// reads and writes every file.
+TEST_F(RegistryTest, ASettingsFileTheUserMayNotReadOrWriteIsKept) {
+    const QString path = m_dir.filePath("registry.ini");
+    const QByteArray native = QFile::encodeName(path);
+    ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0777), 0);
+    const QByteArray settings =
+        "[Software]\nORVEKT9Z_QGIM-AV1.00_GB2312.exe\\DspMcu\\Language=Chinese\n";
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        uid_t owner;
+        mode_t mode;
+    } cases[] = {
+        {"unreadable", settings, 65534, 0200},
+        {"read-only", settings, 0, 0644},
+        {"read-only and not a settings file", "=orphan\n\xff\xfe,\"\n//=x\n", 0, 0644},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(c.bytes), c.bytes.size());
+        file.close();
+        ASSERT_EQ(::chown(native.constData(), c.owner, c.owner), 0);
+        ASSERT_EQ(::chmod(native.constData(), c.mode), 0);
+        const auto why = RunAsUnprivilegedUser(m_dir.path(), [] {
+            CRegKey dsp(kApp + "\\DspMcu");
+            EXPECT_FALSE(dsp.SetString("Language", "English"));
+            Registry::Batch batch;
+            dsp.SetString("Path", "/home");
+            EXPECT_FALSE(batch.Close());
+        });
+        if (why) GTEST_SKIP() << *why;
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), c.bytes);
+        file.close();
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                  QStringList{"registry.ini"});
+    }
 }
