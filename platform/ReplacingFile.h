@@ -11,7 +11,10 @@
 // temporary file takes the named file's place in one step (rename) its data are synced to the disk
 // and checked. Until then, and after any failure, an existing file stays as it was byte for byte;
 // an uncommitted temporary file is removed with the object. A replaced file keeps its permission
-// bits; a new one gets rw-r--r--. An existing file that may not be written is not replaced.
+// bits, its extended attributes (where the file system has them) and, where the program may give
+// them (as root, or the group of a file the user owns), its owner and group; a new one gets
+// rw-r--r--. The replacement is a new file: a hard link to the old one keeps the old contents. An
+// existing file that may not be written is not replaced.
 class CReplacingFile {
 public:
     explicit CReplacingFile(const QString& path);
@@ -44,9 +47,9 @@ public:
     // For a library that writes a file by its path through a file of its own that it renames (as
     // QSaveFile does, so the temporary file cannot be handed to it): `written`, beside the named
     // file, is renamed to TempPath(), a name the library has not used, and becomes the file that
-    // Commit puts in place, with the rights the temporary file was given. False (and Commit false)
-    // when that fails. The test limit of LimitWritesForTest cuts the file silently, as a full disk
-    // cuts what such a library writes without its knowing: the caller checks what it holds.
+    // Commit puts in place. False (and Commit false) when that fails. The test limit of
+    // LimitWritesForTest cuts the file silently, as a full disk cuts what such a library writes
+    // without its knowing: the caller checks what it holds.
     bool TakeWritten(const QString& written);
 
     // The whole of `bytes` as the file at `path`, through a replacing file.
@@ -55,14 +58,39 @@ public:
     // For tests: every later write of every replacing file stops short, as on a full disk, once
     // this many bytes in all have been written; a negative number lifts the limit.
     static void LimitWritesForTest(qint64 bytes);
+    // For tests: every later sync of a replacing file fails with the error `error` (as EIO, when
+    // the disk cannot take what the system held back); 0 lets them reach the disk again.
+    static void FailSyncsForTest(int error);
+
+    // While it lives, keeps why the first replacing file of this thread that failed did (the
+    // system's text of the error), for the box that says a save was refused.
+    class FailureWatch {
+    public:
+        FailureWatch();
+        ~FailureWatch();
+        FailureWatch(const FailureWatch&) = delete;
+        FailureWatch& operator=(const FailureWatch&) = delete;
+        // Empty while no replacing file failed.
+        const QString& Reason() const { return m_strReason; }
+
+    private:
+        friend class CReplacingFile;
+        FailureWatch* m_pOuter;
+        QString m_strReason;
+    };
 
 private:
     void Fail(int error);
+    // Gives the temporary file what the replaced file has besides its contents.
+    void KeepReplacedAttributes();
 
     QString m_strTarget;
     QString m_strTemp;
     int m_fd = -1;
-    unsigned m_nMode = 0644; // the rights the file gets
+    bool m_bReplaces = false; // a file is there to be replaced
+    unsigned m_nMode = 0644;  // the rights the file gets
+    unsigned m_nOwner = 0;    // the owner and group of the replaced file
+    unsigned m_nGroup = 0;
     qint64 m_nWritten = 0;
     bool m_bWrittenHere = false; // Write was called (a library writes by the path otherwise)
     bool m_bFailed = false;

@@ -1,5 +1,6 @@
 // The writer of every file the program writes: whole or not at all, on a short write and on a
 // full disk, with the rights and the links of the file it replaces.
+#include "AsUnprivilegedUser.h"
 #include "ReplacingFile.h"
 #include "ScratchDisk.h"
 
@@ -8,8 +9,14 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 namespace {
 
@@ -24,9 +31,27 @@ void ReplacingPut(const QString& path, const QByteArray& bytes) {
     ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
-mode_t ModeOf(const QString& path) {
+struct stat StatOf(const QString& path) {
     struct stat info {};
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+    ::lstat(QFile::encodeName(path).constData(), &info);
+    return info;
+}
+
+mode_t ModeOf(const QString& path) {
+    return StatOf(path).st_mode & 07777;
+}
+
+// The value of an extended attribute; nothing when the file has none of that name.
+std::optional<QByteArray> Attribute(const QString& path, const char* name) {
+    QByteArray value(256, '\0');
+    const ssize_t n =
+        ::getxattr(QFile::encodeName(path).constData(), name, value.data(), size_t(value.size()));
+    return n < 0 ? std::nullopt : std::optional<QByteArray>(value.left(n));
+}
+
+bool SetAttribute(const QString& path, const char* name, const QByteArray& value) {
+    return ::setxattr(QFile::encodeName(path).constData(), name, value.constData(),
+                      size_t(value.size()), 0) == 0;
 }
 
 // A file's worth of bytes that differ from place to place.
@@ -40,7 +65,10 @@ QByteArray Pattern(qsizetype size, char seed) {
 class ReplacingFileTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
-    void TearDown() override { CReplacingFile::LimitWritesForTest(-1); }
+    void TearDown() override {
+        CReplacingFile::LimitWritesForTest(-1);
+        CReplacingFile::FailSyncsForTest(0);
+    }
     QString Path(const QString& name) const { return m_dir.filePath(name); }
     QStringList Files(const QString& folder) const {
         return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
@@ -203,4 +231,99 @@ TEST_F(ReplacingFileTest, OnlyAWritableRegularFileIsReplaced) {
     EXPECT_FALSE(file.Commit());
     EXPECT_EQ(ReplacingContents(path), "old");
     ASSERT_TRUE(disk.SetReadOnly(false));
+}
+
+// A replaced file keeps its owner and group, so that its owner can save there again after root
+// did, with its set-user and set-group bits; and its extended attributes.
+TEST_F(ReplacingFileTest, ReplacedFilesKeepTheirOwnerAndAttributes) {
+    const QString path = Path("owned.kvns");
+    ReplacingPut(path, "old");
+    const QByteArray tag("blue\0tag", 8);
+    if (!SetAttribute(path, "user.tag", tag) || !SetAttribute(path, "user.empty", "")) {
+        GTEST_SKIP() << "no user attributes here: " << std::strerror(errno);
+    }
+    ASSERT_TRUE(CReplacingFile::WriteWhole(path, "new"));
+    EXPECT_EQ(Attribute(path, "user.tag"), tag);
+    EXPECT_EQ(Attribute(path, "user.empty"), QByteArray());
+
+    if (::geteuid() != 0) GTEST_SKIP() << "only root gives a file another owner";
+    ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 1234, 5678), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 06750), 0);
+    ASSERT_TRUE(CReplacingFile::WriteWhole(path, "newer"));
+    const struct stat info = StatOf(path);
+    EXPECT_EQ(info.st_uid, uid_t(1234));
+    EXPECT_EQ(info.st_gid, gid_t(5678));
+    EXPECT_EQ(info.st_mode & 07777, mode_t(06750));
+    EXPECT_EQ(ReplacingContents(path), "newer");
+}
+
+// A fault between the last write and the rename (the disk cannot take the data, something cuts or
+// grows the written file) fails and leaves the old file whole, without a temporary file.
+TEST_F(ReplacingFileTest, AFaultBeforeTheRenameLeavesTheOldFileWhole) {
+    const QString path = Path("old.kvna");
+    const QByteArray old = Pattern(16052, 'a');
+    const QByteArray next = Pattern(20000, 'k');
+    const struct {
+        const char* what;
+        std::function<void(const QString& temp)> fault;
+    } cases[] = {
+        {"a sync that fails", [](const QString&) { CReplacingFile::FailSyncsForTest(EIO); }},
+        {"a file cut short",
+         [&next](const QString& temp) {
+             ASSERT_EQ(::truncate(QFile::encodeName(temp).constData(), next.size() / 2), 0);
+         }},
+        {"a file grown",
+         [&next](const QString& temp) {
+             ASSERT_EQ(::truncate(QFile::encodeName(temp).constData(), next.size() + 1), 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReplacingPut(path, old);
+        {
+            CReplacingFile file(path);
+            ASSERT_TRUE(file.Write(next));
+            c.fault(file.TempPath());
+            EXPECT_FALSE(file.Commit());
+            EXPECT_FALSE(file.ErrorString().isEmpty());
+        }
+        CReplacingFile::FailSyncsForTest(0);
+        EXPECT_EQ(ReplacingContents(path), old);
+        EXPECT_EQ(Files(m_dir.path()), QStringList{"old.kvna"});
+    }
+}
+
+// A failed replacement tells a watch on its thread why, once: the first failure while it lives.
+TEST_F(ReplacingFileTest, AWatchKeepsWhyTheFirstFailureFailed) {
+    const CReplacingFile::FailureWatch watch;
+    EXPECT_TRUE(CReplacingFile::WriteWhole(Path("fine"), "x"));
+    EXPECT_TRUE(watch.Reason().isEmpty());
+    EXPECT_FALSE(CReplacingFile::WriteWhole(Path("missing/file"), "x"));
+    EXPECT_EQ(watch.Reason(), qt_error_string(ENOENT));
+    CReplacingFile::LimitWritesForTest(0);
+    EXPECT_FALSE(CReplacingFile::WriteWhole(Path("fine"), "y"));
+    EXPECT_EQ(watch.Reason(), qt_error_string(ENOENT));
+    const CReplacingFile::FailureWatch inner;
+    EXPECT_FALSE(CReplacingFile::WriteWhole(Path("fine"), "y"));
+    EXPECT_EQ(inner.Reason(), qt_error_string(ENOSPC));
+}
+
+// A file that the user may not write is not replaced, even where the user may make files beside
+// it; checked as an unprivileged user, since root may write every file.
+TEST_F(ReplacingFileTest, AFileTheUserMayNotWriteIsNotReplaced) {
+    const QString path = Path("root.kvns");
+    ReplacingPut(path, "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0777), 0);
+    const auto why = RunAsUnprivilegedUser(m_dir.path(), [&] {
+        CReplacingFile file(path);
+        EXPECT_FALSE(file.IsOpen());
+        EXPECT_EQ(file.ErrorString(), qt_error_string(EACCES));
+        EXPECT_FALSE(file.Write("new"));
+        EXPECT_FALSE(file.Commit());
+        EXPECT_FALSE(CReplacingFile::WriteWhole(path, "new"));
+    });
+    if (why) GTEST_SKIP() << *why;
+    EXPECT_EQ(ReplacingContents(path), "old");
+    EXPECT_EQ(Files(m_dir.path()), QStringList{"root.kvns"});
 }
