@@ -155,8 +155,11 @@ public:
     // folder is stored in the slot and the registry.
     std::unique_ptr<CFileDialogST> RunFileDialog(bool open, FolderSlot slot, QLatin1String ext,
                                                  QLatin1String filter, bool remember);
-    // The prompt box of a failed file command, its caption in the language of the text.
-    static void ShowFileError(const TextPair& text);
+    // The prompt box of a failed file command, its caption in the language of the text: the text
+    // (its %1 the file's `path`, where it names one), then on a line of its own the system's
+    // `reason`, where known.
+    static void ShowFileError(const TextPair& text, const QString& reason = QString(),
+                              const QString& path = QString());
     // The channel-map file commands (TOLMARView_MapFile.cpp), reached by no window: a Save-As or
     // Open dialog in folder slot kChannelMapFolder, then the document's map file. 1 on success;
     // 0 when cancelled or when the file cannot be written or read (after the error box).
@@ -409,7 +412,7 @@ public:
     // Writes the default data file from the resource, whole or not at all; 1 when written.
     int WriteDefaultDataFile();
     // Timer 10000: the default data file (written first when missing) into the program's data,
-    // the panels and, when connected, the device.
+    // the panels and, when connected, the device. A file that cannot be written or read is said.
     void LoadDefaultDataFile();
 
     // --- Firmware update (TOLMARView_Update.cpp) ---------------------------------------------

@@ -33,8 +33,9 @@ int CTOLMARView::SaveOutputMapFile() {
     } catch (const CArchiveException&) {
         saved = false;
     }
+    const CReplacingFile::FailureWatch watch;
     if (!saved || !CReplacingFile::WriteWhole(path, contents.data())) {
-        ShowFileError(TextSaveMapError);
+        ShowFileError(TextSaveMapError, watch.Reason());
         return 0;
     }
     return 1;

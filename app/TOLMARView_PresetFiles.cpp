@@ -31,6 +31,8 @@ constexpr TextPair TextSavePresetError{u"保存场景文件错误!", u"Save pres
 constexpr TextPair TextReadPresetError{u"读场景文件错误!", u"Read presets file  error!"};
 constexpr TextPair TextReadAllError{u"读整机场景文件错误!", u"Read all presets file error!"};
 constexpr TextPair TextSaveAllError{u"保存整机场景文件错误!", u"Save all presets file error!"};
+constexpr TextPair TextWriteFactoryError{u"写出厂设置文件错误! %1",
+                                         u"Write factory settings file error! %1"};
 constexpr TextPair TextCustomName{u"自定义", u"Custom"};
 
 // The shown part of a file title and the preset name it gives.
@@ -64,8 +66,9 @@ int CTOLMARView::SavePresetFile() {
     if (!dialog) return 0;
     const QString path = WithExtension(*dialog, ExtSinglePreset);
     if (m_pData) m_pData->StoreToImage();
+    const CReplacingFile::FailureWatch watch;
     if (!m_jsonPreset.SavePreset(path)) {
-        ShowFileError(TextSavePresetError);
+        ShowFileError(TextSavePresetError, watch.Reason());
         return 0;
     }
     ShowFileTitleAsPresetName(dialog->GetFileTitle());
@@ -140,8 +143,9 @@ int CTOLMARView::SaveWholeMachineFile() {
     // stored presets finds no path.
     const QString path = std::exchange(m_strWholeMachinePath, QString());
     if (path.isEmpty()) return 0;
+    const CReplacingFile::FailureWatch watch;
     if (!m_jsonPreset.SaveAllPresets(path)) {
-        ShowFileError(TextSaveAllError);
+        ShowFileError(TextSaveAllError, watch.Reason());
         return 0;
     }
     return 1;
@@ -241,7 +245,13 @@ int CTOLMARView::WriteDefaultDataFile() {
 
 void CTOLMARView::LoadDefaultDataFile() {
     const QString path = DefaultDataPath();
-    if (!QFileInfo::exists(path)) WriteDefaultDataFile();
+    if (!QFileInfo::exists(path)) {
+        const CReplacingFile::FailureWatch watch;
+        if (!WriteDefaultDataFile()) {
+            ShowFileError(TextWriteFactoryError, watch.Reason(), path);
+            return;
+        }
+    }
     StartHoldOff();
     // The user confirmed the reset: a file that cannot be read is said, not passed over.
     if (!m_jsonPreset.ReadAllPresets(path)) {

@@ -159,7 +159,10 @@ std::unique_ptr<CFileDialogST> CTOLMARView::RunFileDialog(bool open, FolderSlot 
     return dialog;
 }
 
-void CTOLMARView::ShowFileError(const TextPair& text) {
+void CTOLMARView::ShowFileError(const TextPair& text, const QString& reason, const QString& path) {
     const bool chinese = g_nLanguage == 1;
-    AfxMessageBox(text.Text(chinese ? 1 : 0), MB_OK, chinese ? -2 : -3);
+    QString shown = text.Text(chinese ? 1 : 0);
+    if (!path.isEmpty()) shown = shown.arg(QDir::toNativeSeparators(path));
+    if (!reason.isEmpty()) shown += u'\n' + reason;
+    AfxMessageBox(shown, MB_OK, chinese ? -2 : -3);
 }

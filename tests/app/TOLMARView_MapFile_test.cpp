@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 
@@ -183,7 +184,8 @@ TEST_F(MapFileTest, UnwritablePathReportsTheErrorAndCancelEndsSilently) {
         g_nLanguage.store(language);
         MapFileAnswers answers(folder + "/plain/x.jssh");
         EXPECT_EQ(m_view->SaveOutputMapFile(), 0);
-        EXPECT_EQ(answers.boxes, (std::vector<std::pair<QString, int>>{{text, code}}));
+        EXPECT_EQ(answers.boxes, (std::vector<std::pair<QString, int>>{
+                                     {text + u'\n' + qt_error_string(ENOTDIR), code}}));
     }
     MapFileAnswers cancel{QString()};
     EXPECT_EQ(m_view->SaveOutputMapFile(), 0);

@@ -3,12 +3,14 @@
 #include "DataDefine.h"
 #include "DocumentsFolderGuard.h"
 #include "EncryptionDlg.h"
+#include "FactoryResetDlg.h"
 #include "KTVCommand.h"
 #include "ModalSeam.h"
 #include "ModelLock.h"
 #include "NamedPipe.h"
 #include "ParamImage.h"
 #include "PopupMenu.h"
+#include "ReplacingFile.h"
 #include "ResourceRegistry.h"
 #include "ScratchDisk.h"
 #include "SpeakerType.h"
@@ -22,6 +24,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -232,7 +235,10 @@ TEST_F(PresetFilesTest, ErrorsAreSaidInEitherLanguageAndChangeNothing) {
             if (choice) {
                 EXPECT_EQ(View().SaveWholeMachineFile(), 0);
             }
-            const QString text = QString::fromUtf8(language == 1 ? c.chinese : c.english);
+            QString text = QString::fromUtf8(language == 1 ? c.chinese : c.english);
+            // A save says the system's reason too: the folder is a file.
+            if (text.contains(language == 1 ? QStringLiteral("保存") : QStringLiteral("Save")))
+                text += u'\n' + qt_error_string(ENOTDIR);
             EXPECT_EQ(answers.boxes,
                       (std::vector<std::pair<QString, int>>{{text, language == 1 ? -2 : -3}}));
             QCoreApplication::processEvents();
@@ -402,8 +408,9 @@ TEST_F(PresetFilesTest, ADefaultDataFileThatCannotBeReadIsSaidAndKept) {
 }
 
 // File -> Save As over a good file on a full disk (from the presets menu, as a user saves), the
-// whole-machine file at the end of its read-back and the map file: each says its save error and
-// leaves the old file byte for byte, whether nothing or a part of the new file would fit.
+// whole-machine file at the end of its read-back and the map file: each says its save error with
+// the system's reason and leaves the old file byte for byte, whether nothing or a part of the new
+// file would fit.
 TEST_F(PresetFilesTest, ASaveOnAFullDiskSaysSoAndKeepsTheOldFile) {
     ScratchDisk disk(256 * 1024);
     if (!disk.IsMounted()) GTEST_SKIP() << disk.Why().toStdString();
@@ -447,9 +454,68 @@ TEST_F(PresetFilesTest, ASaveOnAFullDiskSaysSoAndKeepsTheOldFile) {
         SetOutputGain(477);
         PresetFileAnswers full({path});
         c.save();
-        EXPECT_EQ(full.boxes, (std::vector<std::pair<QString, int>>{{c.error, -3}}));
+        EXPECT_EQ(full.boxes, (std::vector<std::pair<QString, int>>{
+                                  {c.error + QStringLiteral("\n") + qt_error_string(ENOSPC), -3}}));
         EXPECT_EQ(PresetFilesBytes(path), old);
         EXPECT_EQ(QDir(disk.Path()).entryList({QString(c.name) + '*'}, QDir::Files | QDir::Hidden),
                   QStringList{c.name});
+    }
+}
+
+// A factory reset whose default data cannot be written (a write stopped short, a full disk) says
+// that the file could not be written, where and why, in either language, and loads nothing; with
+// room again the same reset writes the file and loads it.
+TEST_F(PresetFilesTest, AFactoryResetThatCannotWriteItsDataSaysWhere) {
+    const int defaultGain = OutputGain();
+    ScratchDisk disk(256 * 1024); // room for the default data, once it is free
+    const struct {
+        const char* what;
+        bool onTheDisk;
+        std::function<bool()> fail;
+        std::function<void()> heal;
+    } rows[] = {
+        {"a write stopped short", false,
+         [] { return CReplacingFile::LimitWritesForTest(1000), true; },
+         [] { CReplacingFile::LimitWritesForTest(-1); }},
+        {"a full disk", true,
+         [&disk] {
+             qputenv("HOME", QFile::encodeName(disk.Path()));
+             return QDir().mkpath(DocumentsFolderGuard::Folder()) && disk.FillLeaving(0);
+         },
+         [&disk] { disk.RemoveFillers(); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        if (row.onTheDisk && !disk.IsMounted()) GTEST_SKIP() << disk.Why().toStdString();
+        for (const int language : {1, 0}) {
+            g_nLanguage.store(language);
+            SetOutputGain(defaultGain - 90);
+            ASSERT_TRUE(row.fail());
+            {
+                ScopedModalAnswerer confirm([](const ModalRequest& request) {
+                    return dynamic_cast<CFactoryResetDlg*>(request.dialog) ? IDOK : IDCANCEL;
+                });
+                ::SendMessage(m_view.get(), WM_COMMAND, MAKEWPARAM(32775, 0), 0);
+            }
+            ASSERT_TRUE(View().IsTimerRunning(CTOLMARView::kFactoryResetTimer));
+            const QString path = View().DefaultDataPath();
+            const QString where = QDir::toNativeSeparators(path) + u'\n' + qt_error_string(ENOSPC);
+            PresetFileAnswers answers({});
+            View().OnTimer(CTOLMARView::kFactoryResetTimer);
+            EXPECT_EQ(answers.boxes,
+                      (std::vector<std::pair<QString, int>>{
+                          {language == 1 ? QString::fromUtf8("写出厂设置文件错误! ") + where
+                                         : "Write factory settings file error! " + where,
+                           language == 1 ? -2 : -3}}));
+            EXPECT_EQ(OutputGain(), defaultGain - 90);
+            EXPECT_TRUE(QDir(QFileInfo(path).path())
+                            .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+            row.heal();
+        }
+        PresetFileAnswers answers({});
+        View().OnTimer(CTOLMARView::kFactoryResetTimer);
+        EXPECT_TRUE(answers.boxes.empty());
+        EXPECT_EQ(OutputGain(), defaultGain);
+        QFile::remove(View().DefaultDataPath());
     }
 }
