@@ -13,8 +13,8 @@
 // an uncommitted temporary file is removed with the object. A replaced file keeps its permission
 // bits, its extended attributes (where the file system has them) and, where the program may give
 // them (as root, or the group of a file the user owns), its owner and group; a new one gets
-// rw-r--r--. The replacement is a new file: a hard link to the old one keeps the old contents. An
-// existing file that may not be written is not replaced.
+// rw-r--r--. The replacement is a new file, so a hard link is split: the old file's other names
+// keep the old contents. An existing file that may not be written is not replaced.
 class CReplacingFile {
 public:
     explicit CReplacingFile(const QString& path);

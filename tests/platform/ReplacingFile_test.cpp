@@ -246,8 +246,9 @@ TEST_F(ReplacingFileTest, ReplacedFilesKeepTheirOwnerAndAttributes) {
     EXPECT_EQ(Attribute(path, "user.tag"), tag);
     EXPECT_EQ(Attribute(path, "user.empty"), QByteArray());
 
-    if (::geteuid() != 0) GTEST_SKIP() << "only root gives a file another owner";
-    ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 1234, 5678), 0);
+    if (::chown(QFile::encodeName(path).constData(), 1234, 5678) != 0) {
+        GTEST_SKIP() << "cannot give a file another owner here: " << std::strerror(errno);
+    }
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 06750), 0);
     ASSERT_TRUE(CReplacingFile::WriteWhole(path, "newer"));
     const struct stat info = StatOf(path);
