@@ -106,6 +106,9 @@ bool CTOLMARApp::InitInstance() {
     if (!CreateMainWindow()) return Fail();
     MarkStartupStep("main frame");
     if (!m_pDocTemplate->OpenDocumentFile(*m_pMainWnd)) return Fail();
+    // Asked to end while a box of the start was open: that box's loop has ended, and the window
+    // never shows.
+    if (m_bTerminationRequested) return false;
 
     m_pMainWnd->show();
     m_pMainWnd->MDIMaximizeActive();
@@ -140,6 +143,7 @@ int CTOLMARApp::ExitInstance() {
 }
 
 void CTOLMARApp::OnTerminationRequest() {
+    m_bTerminationRequested = true;
     if (m_pMainWnd) m_pMainWnd->close();
     // Every running event loop ends, a modal one's too, and none starts any more.
     QCoreApplication::exit(0);

@@ -78,7 +78,8 @@ public:
     CTOLMARApp& operator=(const CTOLMARApp&) = delete;
 
     // Starts the program: builds the program-wide state and the main window with its document and
-    // view. False ends the program before any window shows (also after a server switch).
+    // view. False ends the program before any window shows (also after a server switch, and when
+    // the system asked the program to end during the start).
     bool InitInstance();
     // Ends the program: removes the windows and the document, ends the server part and writes the
     // profile. Returns the process exit status: 0 after a normal run or a successful server
@@ -86,7 +87,8 @@ public:
     int ExitInstance();
     // The system asks the program to end (a termination signal): the main window closes and the
     // event loops end, those of an open message box or dialog included, so the program ends as
-    // when the user closes the window; no further box or dialog opens on the way out.
+    // when the user closes the window; no further box or dialog opens on the way out. A request
+    // heard while start-up shows a box ends the start: InitInstance then returns false.
     void OnTerminationRequest();
     // The server part of start-up: acts on a server switch (then false) or registers the class
     // objects.
@@ -134,6 +136,7 @@ private:
     QStringList m_recentFiles;
     bool m_bATLInited = false;
     bool m_bProfileLoaded = false;
+    bool m_bTerminationRequested = false;
     int m_nExitCode = 0;
 };
 

@@ -89,9 +89,11 @@ void CTOLMARView::OnInitialUpdate() {
     m_rcDrag = rect();
     m_bDragging = 0;
     ModifyStyle(kModalFrameStyle, 0);
+    // Settings that could not be stored are said before the first connection is timed, so that
+    // the program does not connect behind that box.
+    SettingsStored(settings.Close());
     // 29. The first connection follows shortly.
     SetTimer(kFirstConnectTimer, kFirstConnectMs);
-    SettingsStored(settings.Close());
 }
 
 void CTOLMARView::StoreCurrentDirectory() {

@@ -1,7 +1,8 @@
 #pragma once
 
 // The steps of the program's start, for whoever measures it (the start-up benchmark). The start
-// marks the end of each step by name; without an observer a mark costs one test.
+// marks the end of each step by name; each mark can also show on the error output (logging
+// category dsp.startup, off unless enabled). Without either, a mark costs two tests.
 
 // Called with the name of the step that has just ended.
 using StartupObserver = void (*)(const char* step);

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <csignal>
 #include <gtest/gtest.h>
 
 namespace {
@@ -70,6 +72,28 @@ protected:
         EXPECT_EQ(program.exitCode(), 0);
     }
 
+    // Starts the program with the logging rules enabled, reading its error output.
+    void StartLogging(QProcess& program, const QString& rules) const {
+        QProcessEnvironment env = Environment();
+        env.insert("QT_LOGGING_RULES", rules);
+        program.setProcessEnvironment(env);
+        program.setReadChannel(QProcess::StandardError);
+        program.start(DSPCFG_EXECUTABLE, {});
+    }
+
+    // Reads the program's error output into `errors` until it holds one of the texts; false when
+    // none came in time.
+    static bool WaitForErrorText(QProcess& program, const QStringList& texts, QString& errors) {
+        const auto seen = [&] {
+            errors += QString::fromUtf8(program.readAllStandardError());
+            return std::any_of(texts.begin(), texts.end(),
+                               [&](const QString& text) { return errors.contains(text); });
+        };
+        for (int waited = 0; waited < kEndWaitMs && !seen(); waited += 100)
+            program.waitForReadyRead(100);
+        return seen();
+    }
+
     QString DesktopEntry() const {
         return m_home.filePath(".local/share/applications/orvekr9z.desktop");
     }
@@ -112,12 +136,8 @@ TEST_F(ProgramProcess, ASigtermWhileAMessageBoxIsOpenEndsTheProgram) {
     ASSERT_TRUE(server.Start());
     m_deviceAddress = QStringLiteral("127.0.0.1:%1").arg(server.Port());
     QProcess program;
-    QProcessEnvironment env = Environment();
     // Each box that shows says so on the error output.
-    env.insert("QT_LOGGING_RULES", "dsp.messagebox.info=true");
-    program.setProcessEnvironment(env);
-    program.setReadChannel(QProcess::StandardError);
-    program.start(DSPCFG_EXECUTABLE, {});
+    StartLogging(program, "dsp.messagebox.info=true");
     ASSERT_TRUE(program.waitForStarted());
     ASSERT_TRUE(server.WaitForConnections(1, 20s));
     // The read-back ends with the last output's record; then the link only polls the status.
@@ -137,13 +157,7 @@ TEST_F(ProgramProcess, ASigtermWhileAMessageBoxIsOpenEndsTheProgram) {
     const QStringList question{"message box shown: Data exception, do you want to restore",
                                QString::fromUtf8("message box shown: 数据异常,是否恢复默认数据?")};
     QString errors;
-    const auto asked = [&] {
-        errors += QString::fromUtf8(program.readAllStandardError());
-        return errors.contains(question[0]) || errors.contains(question[1]);
-    };
-    for (int waited = 0; waited < kEndWaitMs && !asked(); waited += 100)
-        program.waitForReadyRead(100);
-    ASSERT_TRUE(asked()) << errors.toStdString();
+    ASSERT_TRUE(WaitForErrorText(program, question, errors)) << errors.toStdString();
     ASSERT_EQ(program.state(), QProcess::Running) << "the program ended by itself";
     program.terminate();
     ASSERT_TRUE(program.waitForFinished(kEndWaitMs));
@@ -154,3 +168,49 @@ TEST_F(ProgramProcess, ASigtermWhileAMessageBoxIsOpenEndsTheProgram) {
                      r.channel == kRestoreDefaultsItem)
             << "the defaults were restored";
 }
+
+namespace {
+class ProgramSignalAtStart : public ProgramProcess, public ::testing::WithParamInterface<int> {};
+} // namespace
+
+// Settings that cannot be stored are said in a box at start, before the window shows. The system's
+// request to end (a kill, or Ctrl+C in the terminal), heard while that box waits for its answer,
+// ends the program there, normally: its window never shows and it never connects to the device.
+TEST_P(ProgramSignalAtStart, ASignalWhileTheStartSettingsBoxIsOpenEndsTheProgram) {
+    devsim::Device device;
+    devsim::HoldDefaultData(device);
+    devsim::TcpServer server(device);
+    ASSERT_TRUE(server.Start());
+    m_deviceAddress = QStringLiteral("127.0.0.1:%1").arg(server.Port());
+    // A file where the settings folder belongs: not even root can store the settings there.
+    ASSERT_TRUE(QDir(m_home.path()).mkpath(".config"));
+    QFile blocker(m_home.filePath(".config/dspcfg"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    QProcess program;
+    StartLogging(program, "dsp.messagebox.info=true;dsp.startup.info=true");
+    ASSERT_TRUE(program.waitForStarted());
+    const QStringList box{"message box shown: The settings could not be saved to",
+                          QString::fromUtf8("message box shown: 设置无法保存到")};
+    QString errors;
+    ASSERT_TRUE(WaitForErrorText(program, box, errors)) << errors.toStdString();
+    ASSERT_EQ(program.state(), QProcess::Running) << "the program ended by itself";
+    ASSERT_EQ(::kill(static_cast<pid_t>(program.processId()), GetParam()), 0);
+    const bool ended = program.waitForFinished(kEndWaitMs);
+    if (!ended) {
+        program.kill();
+        program.waitForFinished();
+    }
+    errors += QString::fromUtf8(program.readAllStandardError());
+    EXPECT_TRUE(ended) << "the program went on after the request to end";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_FALSE(errors.contains("start-up step done: show")) << errors.toStdString();
+    EXPECT_EQ(server.Connections(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ProgramSignalAtStart, ::testing::Values(SIGTERM, SIGINT),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == SIGTERM ? "Sigterm" : "Sigint");
+                         });

@@ -454,6 +454,23 @@ TEST_F(SettingsStoreTest, SettingsThatCannotBeStoredAreSaidOnceWithTheirPlace) {
     }
 }
 
+// The box of a start whose settings cannot be stored shows before the first connection is timed:
+// the program does not connect behind it, and the connection follows once it is answered.
+TEST_F(SettingsStoreTest, TheStartSaysUnstoredSettingsBeforeItTimesTheFirstConnection) {
+    ASSERT_TRUE(m_disk.SetReadOnly(true));
+    std::vector<bool> timedAtBox;
+    {
+        ScopedModalAnswerer answer([&](const ModalRequest& request) {
+            if (request.IsMessageBox())
+                timedAtBox.push_back(m_view->IsTimerRunning(CTOLMARView::kFirstConnectTimer));
+            return IDOK;
+        });
+        StartView();
+    }
+    EXPECT_EQ(timedAtBox, std::vector{false});
+    EXPECT_TRUE(m_view->IsTimerRunning(CTOLMARView::kFirstConnectTimer));
+}
+
 // A settings file cut short keeps what it still holds: the folders read from it stay at the next
 // language switch (and in the file), only those it lost become the documents folder.
 TEST_F(SettingsTest, ATruncatedSettingsFileKeepsTheFoldersItStillHolds) {
