@@ -32,7 +32,6 @@ void CPing_Net_Thread::StopTimer() {
 }
 
 void CPing_Net_Thread::Quit() {
-    m_quitEvent.Set();
     StopTimer();
     {
         std::lock_guard lock(m_mutex);
@@ -76,7 +75,8 @@ int CPing_Net_Thread::PollReachability() {
     }
     if (!m_enabled) return 0;
     if (m_owner.IsReachable() == 0) {
-        const bool answered = m_owner.Ping(&m_quitEvent);
+        // A stop cuts the ping short too: the user-interface thread waits for this pass.
+        const bool answered = m_owner.Ping(&m_stopWaits);
         if (answered) {
             // A device that has just finished an update needs a moment before it takes a link.
             if (g_bUpdateDone) m_stopWaits.Wait(m_timings.updateWait);

@@ -27,8 +27,8 @@ struct ReachabilityTimings {
 // the socket's reachable flag. Ticks that arrive during a pass are merged into one.
 //
 // The thread lives from construction to destruction (or Quit); the timer is started and stopped
-// on the user-interface thread. Stopping waits for a running pass, whose waits it cuts short; a
-// ping under way is finished unless the thread is ending.
+// on the user-interface thread. Stopping waits for a running pass, whose waits and ping it cuts
+// short, so the window never waits for a device that does not answer.
 class CPing_Net_Thread {
 public:
     explicit CPing_Net_Thread(CNet_Socket& owner, const ReachabilityTimings& timings = {});
@@ -67,7 +67,6 @@ private:
     bool m_busy = false;                       // guarded by m_mutex: a pass runs
     bool m_quit = false;                       // guarded by m_mutex
     std::atomic<bool> m_enabled{false};
-    CEvent m_stopWaits; // set while the timer is stopped: a pass's waits end at once
-    CEvent m_quitEvent; // set when the thread ends: a ping under way ends too
+    CEvent m_stopWaits; // set while the timer is stopped: a pass's waits and ping end at once
     std::thread m_thread;
 };

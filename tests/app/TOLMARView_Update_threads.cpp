@@ -4,6 +4,8 @@
 #include "FirmwareUpdate.h"
 #include "GradientProgressCtrl.h"
 #include "ModalSeam.h"
+#include "Net_Socket.h"
+#include "Ping_Net_Thread.h"
 #include "UpdateLink.h"
 #include "UpdateProgress.h"
 #include "UpgradeDlg.h"
@@ -12,8 +14,10 @@
 
 #include <QLineEdit>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -37,12 +41,7 @@ class ViewUpdateTest : public ViewLinkTest {
 protected:
     void SetUp() override {
         ViewLinkTest::SetUp();
-        // The device restarts into its boot loader after HEXApply and comes back under another
-        // path; the transfer's waits are scaled down.
-        auto hid = std::make_unique<devsim::DevsimHidPort>(device);
-        port = hid.get();
-        port->SetRestartOnApply(true, QStringLiteral("devsim:hid-boot"));
-        view->SetLinkTransports(std::move(hid), ScaledLinkTimings(), FirmwareTimings{0.05});
+        UseLinkTimings(ScaledLinkTimings());
         ASSERT_TRUE(dir.isValid());
         CUpgradeDlg::SetPopupChooser([this](const CUpgradeDlg::MenuItems&, const QPoint&) {
             return static_cast<int>(choice);
@@ -54,11 +53,26 @@ protected:
         ViewLinkTest::TearDown();
     }
 
-    // Processes events until the update has ended and hands its end to the view.
-    bool FinishUpdate() {
-        const bool ended = PumpUntil([&] { return recorder.Count(kMsgUpdateDone) > 0; }, 120s);
+    // The view's link with these timings. The device restarts into its boot loader after
+    // HEXApply and comes back under another path; the transfer's waits are scaled down.
+    void UseLinkTimings(const LinkTimings& timings) {
+        auto hid = std::make_unique<devsim::DevsimHidPort>(device);
+        port = hid.get();
+        port->SetRestartOnApply(true, QStringLiteral("devsim:hid-boot"));
+        view->SetLinkTransports(std::move(hid), timings, FirmwareTimings{0.05});
+    }
+
+    // Processes events until the update has ended; then HandEndToView hands its end to the view.
+    bool WaitForUpdateEnd() {
+        return PumpUntil([&] { return recorder.Count(kMsgUpdateDone) > 0; }, 120s);
+    }
+    void HandEndToView() {
         for (const auto& m : Received(kMsgUpdateDone))
             view->OnLinkMessage(m.msg, m.wParam, m.lParam);
+    }
+    bool FinishUpdate() {
+        const bool ended = WaitForUpdateEnd();
+        HandEndToView();
         return ended;
     }
 
@@ -127,6 +141,28 @@ protected:
         EXPECT_EQ(run.linkType, kLinkNone);
         EXPECT_FALSE(run.thread);
     }
+};
+
+// The device's WiFi module gone silent, for the view's watch: each ping waits for its whole
+// time-out unless it is cut short, and is never answered. Shared with the probe, which the watch
+// thread may call until the view goes.
+struct SilentWifiModule {
+    using Clock = std::chrono::steady_clock;
+    static CNet_Socket::Probes Probes(const std::shared_ptr<SilentWifiModule>& module) {
+        return {[](const QString&) { return true; },
+                [module](const QString&, std::chrono::milliseconds timeout, const CEvent* cancel) {
+                    module->deadline = (Clock::now() + timeout).time_since_epoch().count();
+                    ++module->underWay;
+                    if (cancel != nullptr && cancel->Wait(timeout)) ++module->cut;
+                    --module->underWay;
+                    return false;
+                }};
+    }
+    Clock::time_point Deadline() const { return Clock::time_point(Clock::duration(deadline)); }
+
+    std::atomic<Clock::rep> deadline{0}; // the end of the last ping's time-out
+    std::atomic<int> underWay{0};
+    std::atomic<int> cut{0};
 };
 
 class ViewUpdateTransportTest : public ViewUpdateTest,
@@ -222,6 +258,41 @@ TEST_P(ViewUpdateTransportTest, TheFirmwareCommandUpdatesTheDeviceAndLeavesTheVi
 
 INSTANTIATE_TEST_SUITE_P(Transports, ViewUpdateTransportTest,
                          ::testing::Values(Transport::Hid, Transport::Tcp), TransportName);
+
+// The end of an update starts the view's WiFi watch again, which first stops the watch's pass. A
+// pass that waits for a ping of a WiFi module that has gone is cut short: the window goes on long
+// before the ping's time-out would have ended it.
+TEST_F(ViewUpdateTest, TheEndOfAnUpdateCutsTheWatchsPingShort) {
+    LinkTimings timings = ScaledLinkTimings();
+    timings.pingTimeout = 60s;
+    UseLinkTimings(timings);
+    const auto module = std::make_shared<SilentWifiModule>();
+    view->GetNetSocket().SetProbes(SilentWifiModule::Probes(module));
+    UpdateFilePath.Set(WriteFirmwareFile(dir, CombinedFile(DspImage(2), McuImage(48, 1))));
+    // The watch runs from the program's first connection on.
+    view->GetReachabilityWatch().StartPolling();
+
+    bool pinging = false, endedBeforeThePingsTimeOut = false;
+    ScopedModalAnswerer answer([&](const ModalRequest& request) {
+        if (request.IsMessageBox()) return IDOK;
+        auto* dlg = dynamic_cast<CUpgradeDlg*>(request.dialog);
+        if (dlg == nullptr) return IDCANCEL;
+        dlg->OnUpdateButton();
+        EXPECT_TRUE(WaitForUpdateEnd());
+        pinging = WaitUntil([&] { return module->underWay.load() == 1; }, 20s);
+        const auto deadline = module->Deadline();
+        HandEndToView();
+        endedBeforeThePingsTimeOut = std::chrono::steady_clock::now() < deadline;
+        dlg->OnQuit();
+        return IDOK;
+    });
+    view->OnLinkMessage(WM_COMMAND, CTOLMARView::kCmdFirmwareUpdate, 0);
+    ASSERT_TRUE(pinging);
+    EXPECT_TRUE(endedBeforeThePingsTimeOut);
+    EXPECT_EQ(module->cut.load(), 1);
+    EXPECT_FALSE(view->GetCommLink().HasThread());
+    EXPECT_TRUE(view->GetReachabilityWatch().IsTimerRunning());
+}
 
 TEST_F(ViewUpdateTest, QuitDuringTheUpdateAsksAndYesEndsTheLinkWithTheFailureBox) {
     UpdateFilePath.Set(WriteFirmwareFile(dir, CombinedFile(DspImage(2), McuImage(48, 1))));
