@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <memory>
+#include <tuple>
 
 // The machine-preset picker on the main view, with the communication thread running against the
 // device emulator: what a call and a store send and what the emulator then holds.
@@ -218,10 +220,10 @@ TEST_P(MachinePresetCallTest, TheCalledNameStaysInTheProgramOnTheDeviceAndOnTheN
 
 namespace {
 
-// A store through the picker (4704) and through the manager's Save As (721), with the link's
-// messages reaching the view as in the program.
+// A store through the picker (4704) and through the manager's Save As (721), into slot 2 and into
+// slot 6, with the link's messages reaching the view as in the program.
 class MachinePresetStoreTest : public MachinePresetLinkTest,
-                               public ::testing::WithParamInterface<UINT> {
+                               public ::testing::WithParamInterface<std::tuple<UINT, int>> {
 protected:
     // Handles the view's messages until the link is closed and the dialog that waited disabled
     // is enabled again.
@@ -230,27 +232,41 @@ protected:
     }
 };
 
+// A device that falls silent from the first request `first` accepts on, as when it is switched
+// off. The fault owns its state: the emulator's thread may still ask it after the test's end.
+devsim::Fault SwitchedOffAt(std::function<bool(const Request&)> first,
+                            std::shared_ptr<std::atomic<bool>> switchedOff) {
+    return devsim::Fault{devsim::FaultKind::Silent, 0,
+                         [first = std::move(first), switchedOff](const Request& r) {
+                             if (first(r)) *switchedOff = true;
+                             return switchedOff->load();
+                         }};
+}
+
 } // namespace
 
-INSTANTIATE_TEST_SUITE_P(PickerAndManager, MachinePresetStoreTest, ::testing::Values(4704u, 721u));
+INSTANTIATE_TEST_SUITE_P(PickerAndManager, MachinePresetStoreTest,
+                         ::testing::Combine(::testing::Values(4704u, 721u),
+                                            ::testing::Values(2, 6)));
 
 // The device falls silent at the slot's first output record, as when it is switched off in the
 // middle of the store: the box says that the preset was not saved, and the slot keeps its name,
 // in the program and in the window that stored it, which marks the current preset as before.
 TEST_P(MachinePresetStoreTest, AStoreCutByALostLinkLeavesTheSlotAsItWas) {
+    const UINT command = std::get<0>(GetParam());
+    const int slot = std::get<1>(GetParam());
+    const QByteArray oldName = QStringLiteral("Old %1").arg(slot).toLatin1();
     {
         ModelGuard guard(ModelLock());
-        SetNameBytes(PresetImage(2), "Old Two");
+        SetNameBytes(PresetImage(slot), oldName.constData());
         SetNameBytes(PresetImage(4), "Four");
         SetNameBytes(g_byCurImage, "Four");
         g_byPresetNumber[0] = 4;
     }
-    std::atomic<bool> switchedOff{false};
-    device.SetStandingFault(devsim::Fault{devsim::FaultKind::Silent, 0, [&](const Request& r) {
-                                              if (r.dataClass == kClassOutput && r.slot == 2)
-                                                  switchedOff = true;
-                                              return switchedOff.load();
-                                          }});
+    const auto switchedOff = std::make_shared<std::atomic<bool>>(false);
+    device.SetStandingFault(SwitchedOffAt(
+        [slot](const Request& r) { return r.dataClass == kClassOutput && r.slot == slot; },
+        switchedOff));
     SendLinkMessagesToView();
     bool lost = false;
     ScopedModalAnswerer seam([&](const ModalRequest& r) {
@@ -265,29 +281,29 @@ TEST_P(MachinePresetStoreTest, AStoreCutByALostLinkLeavesTheSlotAsItWas) {
         }
         presets.dialog = g_pMachinePresetDlg;
         if (auto* picker = dynamic_cast<CLoadSaveDlg*>(r.dialog)) {
-            QTest::mouseClick(&picker->SlotButton(2), Qt::LeftButton);
-            EXPECT_EQ(picker->SlotButton(2).GetWindowText(), QStringLiteral("KILLME"));
-            EXPECT_EQ(picker->SlotButton(2).GetCheck(), 1);
+            QTest::mouseClick(&picker->SlotButton(slot), Qt::LeftButton);
+            EXPECT_EQ(picker->SlotButton(slot).GetWindowText(), QStringLiteral("KILLME"));
+            EXPECT_EQ(picker->SlotButton(slot).GetCheck(), 1);
             lost = WaitForLostLink(*picker);
-            EXPECT_EQ(picker->SlotButton(2).GetWindowText(), QStringLiteral("Old Two"));
-            EXPECT_EQ(picker->SlotButton(2).GetCheck(), 0);
+            EXPECT_EQ(picker->SlotButton(slot).GetWindowText(), QString::fromLatin1(oldName));
+            EXPECT_EQ(picker->SlotButton(slot).GetCheck(), 0);
             EXPECT_EQ(picker->SlotButton(4).GetCheck(), 1);
         } else if (auto* manager = dynamic_cast<CProgramDlg*>(r.dialog)) {
-            manager->Grid().SetFocusCell({2, 1});
+            manager->Grid().SetFocusCell({slot, 1});
             QTest::mouseClick(manager->GetDlgItem(CProgramDlg::IDC_OK), Qt::LeftButton);
-            EXPECT_EQ(manager->Grid().GetItemText(2, 1), QStringLiteral("KILLME"));
+            EXPECT_EQ(manager->Grid().GetItemText(slot, 1), QStringLiteral("KILLME"));
             lost = WaitForLostLink(*manager);
-            EXPECT_EQ(manager->Grid().GetItemText(2, 1), QStringLiteral("Old Two"));
+            EXPECT_EQ(manager->Grid().GetItemText(slot, 1), QString::fromLatin1(oldName));
         }
         presets.dialog = nullptr;
         return IDOK;
     });
-    view->OnMessage(WM_COMMAND, GetParam(), 0);
+    view->OnMessage(WM_COMMAND, command, 0);
     ASSERT_TRUE(lost);
-    EXPECT_TRUE(switchedOff);
+    EXPECT_TRUE(*switchedOff);
     EXPECT_EQ(boxes, QStringList({"Connection failure! The machine preset was not saved."}));
     ModelGuard guard(ModelLock());
-    EXPECT_EQ(NameBytes(PresetImage(2)), QByteArray("Old Two").leftJustified(16, '\0'));
+    EXPECT_EQ(NameBytes(PresetImage(slot)), oldName.leftJustified(16, '\0'));
     EXPECT_EQ(NameBytes(g_byCurImage), QByteArray("Four").leftJustified(16, '\0'));
     EXPECT_EQ(g_byPresetNumber[0], 4);
 }

@@ -4,6 +4,7 @@
 // or the in-process HID port, with the link's time-outs scaled down. The fixture connects the
 // link itself: it opens the transport, marks the view connected and starts the thread.
 
+#include "ChangeTracking.h"
 #include "CommThread.h"
 #include "DevsimHidPort.h"
 #include "DisplayDlg.h"
@@ -72,6 +73,9 @@ inline void ResetViewLinkGlobals() {
          {&g_nLinkType, &g_bLinkOpen, &g_bNetReady, &g_bAutoSend, &g_bTransfer, &g_bUpdateAbort})
         *flag = 0;
     g_bChangedSinceRecall = 0;
+    // A preset file read asks the send scan for the current name, which makes the current preset
+    // number 0: no test's read may do that in the next test.
+    g_bSendPresetName = 0;
     // A language switch of one test must not start the next test's view in that language.
     g_nLanguage = 0;
     LanguageName.Set(QString());
