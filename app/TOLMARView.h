@@ -656,6 +656,8 @@ private:
     enum class Transfer { Other, Store, LoadAll, SaveAll, ReadBack };
     // A bulk transfer of the kind starts: g_bTransfer is set until its end or the link's close.
     void BeginTransfer(Transfer kind);
+    // The last bulk transfer begun has ended (message 1174): a store that ended stands.
+    void EndTransfer();
     // A store into a machine preset that did not finish: the slot's name, the current name and
     // number go back to what they were, and the open picker or manager shows them.
     void UndoStore();

@@ -70,7 +70,7 @@ bool CTOLMARView::OnLinkMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         OnDeviceStatus();
         return true;
     case kMsgTransferDone:
-        g_bTransfer = 0;
+        EndTransfer();
         return true;
     case kMsgUpdateDone:
         OnUpdateEnd(lParam);

@@ -171,6 +171,12 @@ void CTOLMARView::BeginTransfer(Transfer kind) {
     g_bTransfer = 1;
 }
 
+void CTOLMARView::EndTransfer() {
+    // Nothing of a finished store is left to undo, whatever the link does later.
+    if (m_transfer == Transfer::Store) KeepStoredName();
+    g_bTransfer = 0;
+}
+
 void CTOLMARView::UndoStore() {
     const int slot = UndoStoredName();
     QWidget* dialog = m_pPresets ? m_pPresets->MachinePresetDialog() : nullptr;

@@ -102,6 +102,11 @@ int UndoStoredName() {
     return slot;
 }
 
+void KeepStoredName() {
+    ModelGuard guard(ModelLock());
+    g_namesBeforeStore.slot = 0;
+}
+
 bool RefusePresetName(const QString& name, int slot, const TextPair& emptyText, int emptyCode) {
     switch (CheckPresetName(name, slot)) {
     case NameProblem::kNameOk:

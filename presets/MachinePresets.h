@@ -32,6 +32,9 @@ void WriteStoredName(int slot, const QString& name);
 // number as they were before the last WriteStoredName, once. Returns n; 0 (nothing changed) when
 // there is nothing to undo.
 int UndoStoredName();
+// A store that finished: what the last WriteStoredName replaced is forgotten, so that nothing
+// undoes it any more.
+void KeepStoredName();
 
 // The action of a left click in the picker (the view's SaveMachinePreset).
 QString RunSaveMachinePreset(CMachinePresetOwner& owner, int mode, int slot);

@@ -49,6 +49,16 @@ protected:
             },
             std::chrono::milliseconds(10000));
     }
+    // Handles the view's messages until a call or store through the view has ended: the queue
+    // is empty, the edits are sent again, no transfer runs and the dialog that waited disabled is
+    // enabled again.
+    bool WaitForTheEnd(QWidget& dialog) {
+        return HandleEventsUntil([&] {
+            ModelGuard guard(ModelLock());
+            return view->GetKTVCommand().GetQueueHead() == nullptr && g_bAutoSend == 1 &&
+                   g_bTransfer == 0 && dialog.isEnabled();
+        });
+    }
     bool WaitForMessage(UINT msg) {
         return HandleEventsUntil([&] { return recorder.Count(msg) >= 1; });
     }
@@ -156,18 +166,7 @@ QByteArray NameBytes(const uint8_t* image) {
 // manager's Load on row 3 (720, a command no menu offers), with the link's messages reaching the
 // view as in the program.
 class MachinePresetCallTest : public MachinePresetLinkTest,
-                              public ::testing::WithParamInterface<UINT> {
-protected:
-    // Handles the view's messages until the called data are in place and the dialog that waited
-    // disabled is enabled again.
-    bool WaitForCall(QWidget& dialog) {
-        return HandleEventsUntil([&] {
-            ModelGuard guard(ModelLock());
-            return view->GetKTVCommand().GetQueueHead() == nullptr && g_bAutoSend == 1 &&
-                   g_bTransfer == 0 && dialog.isEnabled();
-        });
-    }
-};
+                              public ::testing::WithParamInterface<UINT> {};
 
 } // namespace
 
@@ -196,11 +195,11 @@ TEST_P(MachinePresetCallTest, TheCalledNameStaysInTheProgramOnTheDeviceAndOnTheN
         presets.dialog = g_pMachinePresetDlg;
         if (auto* picker = dynamic_cast<CLoadSaveDlg*>(r.dialog)) {
             QTest::mouseClick(&picker->SlotButton(3), Qt::LeftButton);
-            called = WaitForCall(*picker);
+            called = WaitForTheEnd(*picker);
         } else if (auto* manager = dynamic_cast<CProgramDlg*>(r.dialog)) {
             manager->Grid().SetFocusCell({3, 1});
             QTest::mouseClick(manager->GetDlgItem(CProgramDlg::IDC_OK), Qt::LeftButton);
-            called = WaitForCall(*manager);
+            called = WaitForTheEnd(*manager);
         }
         presets.dialog = nullptr;
         return IDOK;
@@ -337,6 +336,84 @@ TEST_F(ViewLinkTest, AStoreThatCannotBeginLeavesTheSlotAsItWas) {
     EXPECT_EQ(NameBytes(PresetImage(2)), QByteArray("Old Two").leftJustified(16, '\0'));
     EXPECT_EQ(NameBytes(g_byCurImage), QByteArray("Four").leftJustified(16, '\0'));
     EXPECT_EQ(g_byPresetNumber[0], 4);
+}
+
+namespace {
+
+// What runs when the link is lost, some time after a store into slot 2 has finished.
+struct LaterLoss {
+    const char* name; // nothing (Idle) or a call of slot 3 that the loss cuts (CallCut)
+    bool callCut;
+    const char* box;     // what the box then says
+    const char* current; // the current name afterwards
+    int number;          // the current preset number afterwards
+};
+
+const LaterLoss kLaterLosses[] = {
+    {"Idle", false, "Connection failure!", "New Two", 2},
+    {"CallCut", true, "Connection failure! Reading the device data did not finish.", "Three", 3},
+};
+
+void PrintTo(const LaterLoss& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FinishedStoreTest : public MachinePresetLinkTest,
+                          public ::testing::WithParamInterface<LaterLoss> {
+protected:
+    bool WaitForLostLink() {
+        return HandleEventsUntil([&] { return view->IsConnected() == 0; });
+    }
+};
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(IdleOrCut, FinishedStoreTest, ::testing::ValuesIn(kLaterLosses),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A store that finished stands, however the link is lost later: the slot keeps its new name in
+// the program and in the open picker, and no box says that the preset was not saved.
+TEST_P(FinishedStoreTest, ALinkLostAfterAFinishedStoreKeepsTheStoredName) {
+    const LaterLoss& c = GetParam();
+    {
+        ModelGuard guard(ModelLock());
+        SetNameBytes(PresetImage(2), "Old Two");
+        SetNameBytes(PresetImage(3), "Three");
+        SetNameBytes(PresetImage(4), "Four");
+        SetNameBytes(g_byCurImage, "Four");
+        g_byPresetNumber[0] = 4;
+    }
+    SendLinkMessagesToView();
+    RunPicker(
+        4704,
+        [&](CLoadSaveDlg& picker) {
+            QTest::mouseClick(&picker.SlotButton(2), Qt::LeftButton);
+            ASSERT_TRUE(WaitForTheEnd(picker));
+            ASSERT_EQ(device.State().presetNumber, 2);
+            if (c.callCut) return;
+            // Switched off while the picker is still open.
+            device.SetStandingFault(devsim::Fault{devsim::FaultKind::Silent, 0, {}});
+            EXPECT_TRUE(WaitForLostLink());
+            EXPECT_EQ(picker.SlotButton(2).GetWindowText(), QStringLiteral("New Two"));
+            EXPECT_EQ(picker.SlotButton(2).GetCheck(), 1);
+        },
+        QStringLiteral("New Two"));
+    if (c.callCut) {
+        // The device falls silent at the called slot's records.
+        device.SetStandingFault(devsim::Fault{devsim::FaultKind::Silent, 0, [](const Request& r) {
+                                                  return r.command == kCommandRead && r.slot == 3;
+                                              }});
+        RunPicker(4703, [&](CLoadSaveDlg& picker) {
+            QTest::mouseClick(&picker.SlotButton(3), Qt::LeftButton);
+            EXPECT_TRUE(WaitForLostLink());
+            EXPECT_EQ(picker.SlotButton(2).GetWindowText(), QStringLiteral("New Two"));
+        });
+    }
+    EXPECT_EQ(boxes, QStringList({c.box}));
+    ModelGuard guard(ModelLock());
+    EXPECT_EQ(NameBytes(PresetImage(2)), QByteArray("New Two").leftJustified(16, '\0'));
+    EXPECT_EQ(NameBytes(g_byCurImage), QByteArray(c.current).leftJustified(16, '\0'));
+    EXPECT_EQ(g_byPresetNumber[0], c.number);
 }
 
 // A store while the data are locked: the slot receives the outputs in their locked form.
