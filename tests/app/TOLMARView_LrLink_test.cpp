@@ -3,6 +3,7 @@
 #include "All_Link_Dlg.h"
 #include "Filter.h"
 #include "GrabFile.h"
+#include "HeldPositionIcons.h"
 #include "KTV_Data.h"
 #include "KTV_OutData.h"
 #include "LinkTable.h"
@@ -121,22 +122,6 @@ protected:
         Out(i).SetSpeakerTypeKeepFreqs(type);
     }
     void Command(UINT id) { view->OnMessage(WM_COMMAND, id, 0); }
-    // The car picture shows the icon of every position an output holds, standing for that output
-    // and lit for the current one, and no other icon.
-    void ExpectIconsOfTheHeldPositions() {
-        COutputDlg& page = view->OutputPage();
-        for (int p = 1; p <= 24; ++p) {
-            SCOPED_TRACE(testing::Message() << "position " << p);
-            int holder = -1;
-            for (int i = 0; i < 12; ++i)
-                if (ChannelType(i) == p) holder = i;
-            const CBtnPng& icon = page.SpeakerIcon(p);
-            EXPECT_EQ(!icon.isHidden(), holder >= 0);
-            if (holder < 0) continue;
-            EXPECT_EQ(icon.GetTag(), holder);
-            EXPECT_EQ(icon.GetCheck(), holder == CurrentOutput.load() ? 1 : 0);
-        }
-    }
     int LinkCheck() { return view->LrLinkButton().GetCheck(); }
     bool SpeakerButtonsEnabled(bool enabled) {
         for (int i = 0; i < 12; ++i)
@@ -275,7 +260,7 @@ TEST_F(LrLinkTest, MapResetEmptiesOrRestoresAndEndsTheLink) {
             EXPECT_EQ(Out(i).GetSpeakerType(), type) << i;
             EXPECT_EQ(OutputLinkTable.group[i].load(), i);
         }
-        ExpectIconsOfTheHeldPositions();
+        ExpectIconsOfTheHeldPositions(view->OutputPage());
         EXPECT_EQ(g_nLinkMode.load(), 0);
         EXPECT_EQ(g_bLRLink.load(), 0);
         EXPECT_EQ(g_byCurImage[kLrLinkImageByte], 0);
@@ -318,7 +303,7 @@ TEST_F(LrLinkTest, TheDefaultMapOffersNoHeldPositionAsFree) {
     Command(4702);
     ASSERT_EQ(ChannelType(0), 22);
     ASSERT_EQ(ChannelType(1), 23);
-    ExpectIconsOfTheHeldPositions();
+    ExpectIconsOfTheHeldPositions(view->OutputPage());
     const auto entries = OpenSpeakerMenu(10);
     for (int i = 0; i < 12; ++i) {
         const int type = ChannelType(i);

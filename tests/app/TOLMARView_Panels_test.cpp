@@ -4,6 +4,7 @@
 
 #include "AppTestSupport.h"
 #include "GrabFile.h"
+#include "HeldPositionIcons.h"
 #include "KTVCommand.h"
 #include "KTV_Data.h"
 #include "KTV_OutData.h"
@@ -242,6 +243,26 @@ TEST_F(PanelViewTest, SpeakerPositionFromTheStripMenu) {
     EXPECT_NE(mix(0), mix0);
     EXPECT_EQ(mix(10), mix10);
     EXPECT_EQ(mix(11), mix11);
+}
+
+// A refresh of the panels from the data, as a load makes it, shows the car icon of every position
+// an output holds, output 12's too: tagged with its output and lit for the current one only.
+TEST_F(PanelViewTest, ARefreshShowsTheIconOfEveryHeldPositionOutputTwelvesToo) {
+    COutputDlg& page = View().OutputPage();
+    // Outputs 1..9 keep their start-up positions; output 12 gets the centre tweeter as a load
+    // gives it, without a menu showing its icon.
+    ChannelType(11) = 19;
+    {
+        ModelGuard guard(ModelLock());
+        system_spk_type[11] = 19;
+    }
+    ASSERT_FALSE(page.SpeakerIcon(19).isVisibleTo(&page));
+    for (const int current : {0, 11}) {
+        SCOPED_TRACE(testing::Message() << "current output " << current);
+        CurrentOutput = current;
+        ASSERT_TRUE(View().RefreshPanelsFromData());
+        ExpectIconsOfTheHeldPositions(page);
+    }
 }
 
 TEST_F(PanelViewTest, MasterLevelFromTheGainStrip) {
