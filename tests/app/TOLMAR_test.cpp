@@ -453,8 +453,8 @@ TEST_F(AppStartTest, AHandleDragOnTheGraphMovesTheHandleAndNotTheWindow) {
 
 // A press that picks a crossover handle drags it, however few moves came before: a quick drag
 // (one move onto the handle, the press, one large move) right after a drag of the other handle, or
-// of the same one with the pointer still on it. Output 1 as a subwoofer has them close: H 43 Hz,
-// L 55 Hz. A band's handle the same.
+// of the same one with the pointer still on it, and a press that no move reached first. Output 1 as
+// a subwoofer has them close: H 43 Hz, L 55 Hz. A band's handle the same.
 TEST_F(AppStartTest, AQuickDragRightAfterAnotherCatchesTheCrossoverHandle) {
     CTOLMARApp& app = StartApp();
     CMainFrame* frame = app.GetMainWnd();
@@ -509,6 +509,32 @@ TEST_F(AppStartTest, AQuickDragRightAfterAnotherCatchesTheCrossoverHandle) {
         const int second = dragTo(c.second, c.secondTo, false);
         EXPECT_EQ(c.second.GetFreq(), second) << "the quick drag moves the handle it picked";
         EXPECT_EQ(graph.GetCurFilter(), &c.second);
+    }
+    // No move at all reaches the handle before the press: it comes to rest under the still
+    // pointer (two octaves up while the pointer arrives), the press follows there and one move
+    // drags it. On a plot 940 pixels wide (313 a decade).
+    ASSERT_EQ(plotWidth, 940);
+    const struct {
+        const char* name;
+        CFilter& handle;
+        int dx;       // the one move after the press, in pixels
+        int expected; // its frequency after the release
+    } unreached[] = {{"H, no move first", high, -40, 32}, {"L, no move first", low, 70, 91}};
+    for (const auto& c : unreached) {
+        SCOPED_TRACE(c.name);
+        high.SetFreq(43, 0);
+        low.SetFreq(55, 0);
+        graph.HighlightBand(-1);
+        const QPoint grab = c.handle.m_rcHandle.center();
+        const int rest = c.handle.GetFreq();
+        c.handle.SetFreq(rest * 4, 0);
+        QTest::mouseMove(window, at(grab));
+        ASSERT_EQ(graph.cursor().shape(), Qt::ArrowCursor) << "the pointer arrived on no handle";
+        c.handle.SetFreq(rest, 0);
+        QTest::mousePress(window, Qt::LeftButton, {}, at(grab));
+        QTest::mouseMove(window, at(grab + QPoint(c.dx, 0)));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at(grab + QPoint(c.dx, 0)));
+        EXPECT_EQ(c.handle.GetFreq(), c.expected);
     }
     EXPECT_EQ(app.ExitInstance(), 0);
 }
