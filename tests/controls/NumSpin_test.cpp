@@ -108,8 +108,8 @@ TEST_F(NumSpinTest, RatioSpinAccelerates) {
     struct Step {
         int from, delta, to;
     };
-    for (Step s : {Step{10, +1, 11}, Step{11, +1, 16}, Step{11, -1, 6}, Step{1, -1, 1},
-                   Step{5, -1, 4}, Step{190, +1, 191}}) {
+    for (Step s : {Step{10, +1, 11}, Step{11, +1, 16}, Step{11, -1, 6}, Step{10, -1, 9},
+                   Step{1, -1, 1}, Step{5, -1, 4}, Step{190, +1, 191}}) {
         ratio.spin->SetPos(s.from);
         ratio.spin->OnDeltaPos(s.delta);
         EXPECT_EQ(ratio.edit->GetValue(), s.to) << s.from << " by " << s.delta;
