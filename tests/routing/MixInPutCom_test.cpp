@@ -199,6 +199,7 @@ TEST_F(MixerTest, TheLevelControlsApplyALevelEverywhereAndAnnounceIt) {
         {"Down at 0", 7, 0, Down, 0, 0, true, true},
         {"minus from 0", 9, 0, Minus, 0, 0, false, true},
         {"plus from 0", 9, 0, Plus, 0, 1, false, true},
+        {"plus from 99", 9, 99, Plus, 0, 100, false, true},
         {"row 8 through mix B", 8, 10, Drag, 70, 70, true, true},
     };
     owner.show();
@@ -344,8 +345,12 @@ TEST_F(MixerTest, UnknownIdsAndInputsChangeNothing) {
 TEST_F(MixerTest, ARowSwitchTurnsTheLevelOffAndBack) {
     SetLevel(0, 4, 64);
     SetLevel(0, 5, 0);
+    SetLevel(0, 15, 30);
     ASSERT_TRUE(mixer->UpdateFromData());
     TakeLevelMessages();
+    mixer->OnOffButton(15).click(); // the last row's switch works alike
+    EXPECT_EQ(Level(0, 15), 0);
+    EXPECT_EQ(mixer->LevelEdit(15).GetValue(), 0);
     mixer->OnOffButton(4).click(); // off
     EXPECT_EQ(Level(0, 4), 0);
     EXPECT_EQ(mixer->LevelEdit(4).GetValue(), 0);
