@@ -14,4 +14,9 @@ TEST(LinkTable, OutputsAreLinkedOnlyBySharedGroupIds) {
     EXPECT_EQ(IsOutputLinked(12), 0);
     EXPECT_EQ(IsOutputLinked(-1), 0);
     OutputLinkTable.group[7] = 7;
+    // Outputs 9..12 count as well, also as the only members.
+    OutputLinkTable.group[11] = 10;
+    EXPECT_EQ(IsOutputLinked(10), 1);
+    EXPECT_EQ(IsOutputLinked(11), 1);
+    OutputLinkTable.group[11] = 11;
 }
