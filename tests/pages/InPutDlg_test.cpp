@@ -256,6 +256,21 @@ TEST_F(InputPageTest, ResetAndModeSwitchAskInTheLanguageAndResetTheInput) {
     }
 }
 
+TEST_F(InputPageTest, TheSourcePictureShowsEachShownSourceInBothLanguages) {
+    for (int language : {0, 1}) {
+        g_nLanguage = language;
+        m_page->ApplyLanguageSkins();
+        for (int source : {1, 3, 4, 5}) {
+            QTest::mouseClick(&m_page->SourceButton(source), Qt::LeftButton);
+            EXPECT_EQ(g_nInputSource.load(), source);
+            EXPECT_EQ(m_page->SourcePicture().CurrentFaceId(),
+                      UINT((language == 1 ? 459 : 452) + source))
+                << language << " " << source;
+        }
+        Command(3960); // back to source 0 for the next language
+    }
+}
+
 TEST_F(InputPageTest, ASourceButtonStoresSendsAndRefreshesTheSourceArea) {
     // What the view still has waiting when the source changes: the status report goes, the rest
     // arrives.
