@@ -103,6 +103,19 @@ TEST_F(OutputChannelTest, GainSliderPostsItsRawPositionWhileMovingAndOnRelease) 
     }
 }
 
+TEST_F(OutputChannelTest, APressOnTheGainThumbAtEitherEndHoldsItForADrag) {
+    m_page->show();
+    CBitmapSlider& slider = m_page->GainSlider();
+    for (int end : {slider.GetRangeMin(), slider.GetRangeMax()}) {
+        slider.SetPos(end);
+        const QPoint thumb = slider.ThumbRect().center();
+        QTest::mousePress(&slider, Qt::LeftButton, {}, thumb);
+        EXPECT_TRUE(slider.IsDragging()) << end;
+        EXPECT_EQ(slider.GetPos(), end);
+        QTest::mouseRelease(&slider, Qt::LeftButton, {}, thumb);
+    }
+}
+
 TEST_F(OutputChannelTest, TypedGainPostsTheWordAndMovesTheSlider) {
     Type(m_page->GainEdit(), QStringLiteral("-6"));
     Command(2827);
