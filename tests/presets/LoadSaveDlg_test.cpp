@@ -193,6 +193,19 @@ TEST_F(PresetPickerTest, DeletingTheCurrentPresetSelectsNoneAnotherSlotSendsOnly
         EXPECT_EQ(picker.SlotButton(slot).GetCheck(), 0) << slot;
 }
 
+TEST_F(PresetPickerTest, OpeningMarksOnlyTheCurrentPresetsSlot) {
+    for (int current : {1, 6, 0}) {
+        g_byPresetNumber[0] = uint8_t(current);
+        CLoadSaveDlg shown;
+        shown.SetOwner(&owner);
+        shown.Create();
+        shown.show();
+        for (int slot = 1; slot <= 6; ++slot)
+            EXPECT_EQ(shown.SlotButton(slot).GetCheck(), slot == current ? 1 : 0)
+                << "current " << current << ", slot " << slot;
+    }
+}
+
 TEST_F(PresetPickerTest, TheNameEditTakesThirteenBytes) {
     SetStoredNameBytes(2, "Old");
     CSaveDlg dialog;
