@@ -159,6 +159,20 @@ TEST_F(PanelViewTest, StripChannelButtonSelectsAnOutputAndItsGroup) {
     EXPECT_EQ(marks(), before);
 }
 
+TEST_F(PanelViewTest, AConfirmedLinkGroupShowsItsFirstOutputsInputMarksOnTheOthers) {
+    for (int i = 0; i < CTOLMARView::kOutputs; ++i)
+        View().Strip(i).SetLinkMask(i >= 1 && i <= 3 ? 0b1110 : 1 << i);
+    const int levels[6] = {100, 0, 40, 0, 0, 7};
+    for (int k = 0; k < 6; ++k)
+        Out(1).SetMixA(k, levels[k]);
+    ::PostMessage(&View().OutputPage(), COutputDlg::kMsgLinkGroups, 1, 0);
+    QCoreApplication::processEvents();
+    for (int strip : {2, 3})
+        for (int k = 1; k <= 6; ++k)
+            EXPECT_EQ(View().Strip(strip).InputRouted(k), levels[k - 1] != 0 ? 1 : 0)
+                << "strip " << strip << ", input " << k;
+}
+
 TEST_F(PanelViewTest, LinkedGainKeepsTheGroupsDifferences) {
     struct GainCase {
         int start1, start2; // gain words of outputs 1 and 2
