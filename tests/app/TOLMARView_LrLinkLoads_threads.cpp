@@ -95,14 +95,23 @@ public:
         QTest::mouseClick(GetDlgItem(view.get(), int(button)), Qt::LeftButton, {}, QPoint(5, 5));
         QCoreApplication::processEvents(); // the entry's command, posted by the menu
     }
-    // The device's current data, stored preset 3 and speaker positions made the program's.
-    void DeviceHoldsTheProgramsData() {
+    // The program's data and speaker positions as they are now.
+    struct ProgramData {
+        std::vector<uint8_t> image;
+        std::vector<uint8_t> speakerTypes;
+    };
+    ProgramData TheProgramsData() {
         doc->GetData().StoreToImage();
-        device.Mutate([](devsim::DeviceState& s) {
-            ModelGuard guard(ModelLock());
-            std::copy_n(g_byCurImage, kImageSize, s.working.begin());
-            std::copy_n(g_byCurImage, kImageSize, s.stored[2].begin());
-            std::copy_n(system_spk_type, kOutCount, s.speakerTypes.begin());
+        ModelGuard guard(ModelLock());
+        return {{g_byCurImage, g_byCurImage + kImageSize},
+                {system_spk_type, system_spk_type + kOutCount}};
+    }
+    // The device's current data, stored preset 3 and speaker positions made `data`.
+    void DeviceHolds(ProgramData data) {
+        device.Mutate([data = std::move(data)](devsim::DeviceState& s) {
+            std::copy(data.image.begin(), data.image.end(), s.working.begin());
+            std::copy(data.image.begin(), data.image.end(), s.stored[2].begin());
+            std::copy(data.speakerTypes.begin(), data.speakerTypes.end(), s.speakerTypes.begin());
         });
     }
     // The state the window shows against the state it is in.
@@ -192,11 +201,15 @@ TEST_P(LrLinkLoadTest, TheWindowShowsTheLinkStateTheLoadLeaves) {
     const LoadCase& c = GetParam();
     LinkFromChannelThree();
     ExpectLinked(true);
-    DeviceHoldsTheProgramsData();
+    ProgramData linked = TheProgramsData();
     if (!c.linkedBefore) {
         QTest::mouseClick(&view->LrLinkButton(), Qt::LeftButton);
         ExpectLinked(false);
+        // The link's end has reached the device before the device is given the linked data, so
+        // that the send scan cannot overwrite them before the load reads them.
+        ASSERT_TRUE(WaitForTwoStatusPolls());
     }
+    DeviceHolds(std::move(linked));
     c.load(*this);
     ASSERT_TRUE(Settle());
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
