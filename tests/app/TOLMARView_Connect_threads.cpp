@@ -456,8 +456,13 @@ TEST_F(ViewConnectTest, AListClosedWithoutAChoiceKeepsTheSourceTheDeviceReported
     };
     ASSERT_TRUE(Pump([&] { return !sourceWrites().empty(); }));
     EXPECT_EQ(sourceWrites(), std::vector<int>{3});
-    EXPECT_EQ(CTOLMARView::CurrentSourceCode(), 3);
-    EXPECT_EQ(sources.GetCurSel(), 2);
+    // A status reply asked for before the write still carries the old source and may land after
+    // it; the view takes it, and the next poll brings the new one: the view settles on code 3.
+    const auto settled = [&] {
+        return CTOLMARView::CurrentSourceCode() == 3 && sources.GetCurSel() == 2;
+    };
+    EXPECT_TRUE(Pump(settled)) << "source " << CTOLMARView::CurrentSourceCode() << ", entry "
+                               << sources.GetCurSel();
 }
 
 TEST_F(ViewConnectTest, AStatusReplyDuringTheHoldOffKeepsTheUsersLevels) {
