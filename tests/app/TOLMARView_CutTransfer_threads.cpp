@@ -58,6 +58,7 @@ TEST_F(ViewLinkTest, ALostLinkSaysWhichTransferDidNotFinish) {
             ASSERT_TRUE(Connect(Transport::Hid));
             g_nLanguage = language;
             std::atomic<bool> switchedOff{false};
+            const devsim::FaultsClearedOnExit clearFaults(device); // before switchedOff goes
             device.SetStandingFault(
                 devsim::Fault{devsim::FaultKind::Silent, 0, [&](const devsim::Request& r) {
                                   if (r.dataClass == kClassMusic || r.dataClass == kClassOutput)

@@ -73,7 +73,9 @@ enum class FaultKind {
 struct Fault {
     FaultKind kind;
     int param = 0;
-    // The fault waits for the first request this accepts; empty = the next request.
+    // The fault waits for the first request this accepts; empty = the next request. It is asked
+    // on the transport's thread, under the device's lock, until the fault is taken or cleared: one
+    // that uses a test's locals needs a FaultsClearedOnExit declared after them.
     std::function<bool(const Request&)> when;
 };
 
@@ -114,6 +116,7 @@ public:
     void QueueFault(Fault fault);
     void QueueFault(FaultKind kind, int param = 0) { QueueFault(Fault{kind, param, {}}); }
     void SetStandingFault(std::optional<Fault> fault);
+    // Drops every fault; once it returns no fault's `when` is asked any more.
     void ClearFaults();
 
 private:
@@ -139,6 +142,20 @@ private:
     std::deque<Fault> m_faults;
     std::optional<Fault> m_standing;
     std::vector<uint8_t> m_held; // a coalesced reply waiting for the next one
+};
+
+// Clears the device's faults when it goes. Declared after the locals that a fault's `when` uses,
+// it drops the fault before they go, also when an assertion ends the test early while a transport
+// still feeds the device.
+class FaultsClearedOnExit {
+public:
+    explicit FaultsClearedOnExit(Device& device) : m_device(device) {}
+    ~FaultsClearedOnExit() { m_device.ClearFaults(); }
+    FaultsClearedOnExit(const FaultsClearedOnExit&) = delete;
+    FaultsClearedOnExit& operator=(const FaultsClearedOnExit&) = delete;
+
+private:
+    Device& m_device;
 };
 
 } // namespace devsim

@@ -268,6 +268,20 @@ TEST(DevsimFaults, SilenceCoalescingAndMatchingFaults) {
     EXPECT_TRUE(d.Feed(Read(0, 9, 4)).empty());
     d.ClearFaults();
     EXPECT_EQ(d.Feed(Read(0, 9, 4)).size(), 1u);
+
+    // A guard clears the queued and standing faults when it goes, and their `when` is not asked
+    // again.
+    int asked = 0;
+    {
+        const FaultsClearedOnExit clear(d);
+        d.SetStandingFault(
+            Fault{FaultKind::Silent, 0, [&](const Request&) { return ++asked > 0; }});
+        d.QueueFault({FaultKind::Resend, 0, [&](const Request&) { return ++asked < 0; }});
+        EXPECT_TRUE(d.Feed(Read(0, 9, 4)).empty());
+    }
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(OnlyReply(d, Read(0, 9, 4)).command, 'S');
+    EXPECT_EQ(asked, 2);
 }
 
 TEST(DevsimFirmware, PacketsAreAcknowledgedWithTheirCodeAndTheHandshakeIsIgnored) {
