@@ -84,6 +84,17 @@ protected:
             [] { return FrameSink::BuildParamFrame(kClassStatusRequest, 0, 0); });
     }
 
+    // Builds the link with the parameter set's own send scan as its change provider, as the main
+    // view installs it. The provider owns the set, so that the thread never reaches one that
+    // has gone; it lives until the link is built anew.
+    CKTV_Data& BuildWithDocumentScan() {
+        InitAllData();
+        auto doc = std::make_shared<CKTV_Data>();
+        Build();
+        link->SetChangeProvider([doc] { return doc->SendNextChange(); });
+        return *doc;
+    }
+
     // Opens the transport the way the connection code does.
     bool OpenLink() {
         if (!link) Build();
@@ -204,10 +215,7 @@ TEST_P(CommLinkTest, ConnectionRequestsCompleteThenTheIdleLinkPollsTheStatus) {
 
 // The parameter set's own send scan, as the main view installs it.
 TEST_P(CommLinkTest, AnEditOnTheUserInterfaceThreadReachesTheWorkingImage) {
-    InitAllData();
-    CKTV_Data doc;
-    Build();
-    link->SetChangeProvider([&doc] { return doc.SendNextChange(); });
+    CKTV_Data& doc = BuildWithDocumentScan();
     ConnectAndPoll();
 
     constexpr int kOutput = 3, kGeneralUnit = 31, kGain = 345;
@@ -309,16 +317,20 @@ TEST_F(CommLinkFixture, TheSecondLoopCarriesTheQueueThroughTheSerialWorker) {
         int statusWord;
         uint8_t flagByte;
     };
-    std::vector<Turn> turns; // read after the loop has ended
-    std::atomic<bool> stall{false};
-    std::atomic<bool> stalled{false};
-    link->SetSerialHandOver([&](const CEvent& quit) {
+    // The worker's record, owned by the worker so that it outlives every call.
+    struct Worker {
+        std::vector<Turn> turns; // read after the loop has ended
+        std::atomic<bool> stall{false};
+        std::atomic<bool> stalled{false};
+    };
+    const auto worker = std::make_shared<Worker>();
+    link->SetSerialHandOver([this, worker](const CEvent& quit) {
         CSendData* item = parser.GetSerialItem();
-        turns.push_back({item != nullptr && item == parser.GetQueueHead(),
-                         g_nStatus[kStatusSerialItem], g_byLinkFlags[3]});
+        worker->turns.push_back({item != nullptr && item == parser.GetQueueHead(),
+                                 g_nStatus[kStatusSerialItem], g_byLinkFlags[3]});
         g_byLinkFlags[3] = 1; // the next step clears it again
-        if (stall) {
-            stalled = true;
+        if (worker->stall) {
+            worker->stalled = true;
             quit.Wait(5000ms);
             return;
         }
@@ -336,8 +348,8 @@ TEST_F(CommLinkFixture, TheSecondLoopCarriesTheQueueThroughTheSerialWorker) {
     ASSERT_TRUE(recorder.WaitFor(kMsgDeviceVersion));
     ASSERT_TRUE(recorder.WaitFor(kMsgDeviceStatus, 3));
 
-    stall = true;
-    ASSERT_TRUE(WaitUntil([&] { return stalled.load(); }));
+    worker->stall = true;
+    ASSERT_TRUE(WaitUntil([&] { return worker->stalled.load(); }));
     const auto start = Clock::now();
     EXPECT_EQ(link->StopCommThread(1), 1);
     EXPECT_LT(Clock::now() - start, 100ms);
@@ -348,7 +360,7 @@ TEST_F(CommLinkFixture, TheSecondLoopCarriesTheQueueThroughTheSerialWorker) {
     EXPECT_TRUE(IsItemRead(requests[0], kItemReady));
     EXPECT_TRUE(IsItemRead(requests[1], kItemVersion));
     EXPECT_TRUE(IsItemRead(requests[2], kItemStatus));
-    for (const Turn& turn : turns) {
+    for (const Turn& turn : worker->turns) {
         EXPECT_TRUE(turn.itemIsHead);
         EXPECT_EQ(turn.statusWord, 1);
         EXPECT_EQ(turn.flagByte, 0);
@@ -576,11 +588,9 @@ TEST_F(TcpLinkTest, AConnectionDroppedMidTransactionReconnectsOrIsReportedLost) 
 // once more: each message after the close first goes into the closed connection. That write got
 // no reply and is not one of the message's two attempts, so the edit still arrives.
 TEST_F(TcpLinkTest, AWriteIntoAConnectionTheDeviceHadClosedIsNotAnAttempt) {
-    InitAllData();
-    CKTV_Data doc;
-    Build();
-    link->SetChangeProvider([&doc] { return doc.SendNextChange(); });
+    CKTV_Data& doc = BuildWithDocumentScan();
     std::atomic<int> requests{0};
+    const devsim::FaultsClearedOnExit clearFaults(device); // before requests goes
     device.SetStandingFault(devsim::Fault{FaultKind::Resend, 0, [&](const Request&) {
                                               if (++requests % 2 == 1) return true; // 'R'
                                               server.CloseConnection(); // after this reply
@@ -682,9 +692,9 @@ TEST_F(UsbLinkTest, AClosedDeviceIsReopenedOrReportedOnce) {
         recorder.Clear();
         device.ClearRequests();
         Build();
-        std::atomic<int> attempts{0};
-        link->SetUsbReopen([&] {
-            ++attempts;
+        const auto attempts = std::make_shared<std::atomic<int>>(0);
+        link->SetUsbReopen([this, attempts, reopens] {
+            ++*attempts;
             return reopens && link->OpenUsbDevice(devsim::DevsimHidPort::kPath);
         });
         g_nLinkType = kLinkUsb;
@@ -701,7 +711,7 @@ TEST_F(UsbLinkTest, AClosedDeviceIsReopenedOrReportedOnce) {
             EXPECT_EQ(recorder.Count(kMsgLinkLost), 1);
             EXPECT_EQ(device.RequestCount(), 0u);
         }
-        EXPECT_EQ(attempts, 1);
+        EXPECT_EQ(*attempts, 1);
         link->StopCommThread(1);
         link->CloseUsbDevice();
         parser.ClearQueue();
@@ -762,8 +772,8 @@ int ThreadsOfThisProcess() {
 
 TEST_P(CommLinkTest, StartingTwiceMakesOneThreadAndARestartPollsAgain) {
     Build();
-    int stopHandlerRuns = 0;
-    link->SetStopHandler([&] { ++stopHandlerRuns; });
+    const auto stopHandlerRuns = std::make_shared<int>(0);
+    link->SetStopHandler([stopHandlerRuns] { ++*stopHandlerRuns; });
     const int threads = ThreadsOfThisProcess();
     ConnectAndPoll();
     link->StartCommThread();
@@ -771,7 +781,7 @@ TEST_P(CommLinkTest, StartingTwiceMakesOneThreadAndARestartPollsAgain) {
     EXPECT_EQ(ThreadsOfThisProcess(), threads + 1);
 
     link->StopCommThread(1);
-    EXPECT_EQ(stopHandlerRuns, 1);
+    EXPECT_EQ(*stopHandlerRuns, 1);
     EXPECT_TRUE(WaitUntil([&] { return ThreadsOfThisProcess() == threads; }));
     // The view closes and opens the link again before it restarts the thread.
     socket->Close();
@@ -780,7 +790,6 @@ TEST_P(CommLinkTest, StartingTwiceMakesOneThreadAndARestartPollsAgain) {
     link->StartCommThread();
     const int polls = recorder.Count(kMsgDeviceStatus);
     EXPECT_TRUE(recorder.WaitFor(kMsgDeviceStatus, polls + 3));
-    link->SetStopHandler(nullptr);
 }
 
 // Suspended from outside, the thread goes on when resumed; suspended by its event, it suspends
@@ -840,8 +849,9 @@ TEST_F(UsbLinkTest, SuspendAndResumeLeaveTheThreadAsTheLastCallAsked) {
 
 TEST_F(UsbLinkTest, TheFirmwareStepRunsInFirmwareModeUntilTheUpdateIsDone) {
     Build();
-    std::atomic<int> usbSteps{0};
-    link->SetFirmwareSteps([&] { ++usbSteps; }, nullptr);
+    const auto counted = std::make_shared<std::atomic<int>>(0); // owned by the step
+    link->SetFirmwareSteps([counted] { ++*counted; }, nullptr);
+    std::atomic<int>& usbSteps = *counted;
     g_nStatus[kStatusFirmwareMode] = 1;
     ASSERT_TRUE(OpenLink());
     link->StartCommThread();
