@@ -67,6 +67,24 @@ TEST_F(ScanTest, UnitsMarkedAfterAnIdleScanAreFoundByTheNext) {
     EXPECT_THAT(ScanUntilIdle(), ElementsAre("out4.u31", "out4.u35", "out4.u3", "status"));
 }
 
+// Every one of an output's 31 bands leaves, the last (unit 30) as well as the first, on the first
+// and the last output.
+TEST_F(ScanTest, TheFirstAndTheLastBandOfAnOutputLeave) {
+    constexpr int kLastBand = 30; // the 31st
+    SettlePresetName();
+    for (const int output : {0, kOutCount - 1}) {
+        for (const int band : {0, kLastBand}) {
+            SCOPED_TRACE(testing::Message() << "output " << output << ", band " << band);
+            data->GetOutData(output)->GetBand(band)->SetGainIndex(250);
+            const std::string unit = "out" + std::to_string(output) + ".u" + std::to_string(band);
+            const ScanFrame f = Next();
+            EXPECT_EQ(f.What(), unit);
+            EXPECT_EQ(f.payload, ImageUnit(kClassOutput, output, band));
+            EXPECT_THAT(ScanUntilIdle(), ElementsAre("status"));
+        }
+    }
+}
+
 TEST_F(ScanTest, SystemRequestsGoFirstAndAUnitSendArmsTheNameFixup) {
     NameImage("Rock");
     g_nStatus[kStatusSystemDataPending] = 1;
