@@ -13,6 +13,7 @@
 #include <cctype>
 #include <chrono>
 #include <optional>
+#include <pthread.h>
 
 namespace {
 
@@ -233,6 +234,7 @@ bool CSerialPort::IsOpen() const {
 // --- The worker ---------------------------------------------------------------------------------
 
 void CSerialPort::CommThread() {
+    pthread_setname_np(pthread_self(), "dsp-serial"); // as profilers and top show it
     m_bThreadAlive = 1;
     m_bStop = 0;
     {

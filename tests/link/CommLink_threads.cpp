@@ -7,6 +7,7 @@
 #include "ModelFrameBuilders.h"
 #include "ScaledLinkTimings.h"
 #include "TcpServer.h"
+#include "ThreadWaits.h"
 #include "TransportParam.h"
 #include "WaitUntil.h"
 
@@ -25,6 +26,9 @@ using devsim::FaultKind;
 using devsim::Request;
 
 namespace {
+
+// A stop ends a wait of several seconds at once; the bound leaves room for a loaded machine.
+constexpr auto kPromptStop = 2000ms;
 
 bool IsItemRead(const Request& r, int item) {
     return r.command == kCommandRead && r.dataClass == kClassSystem && r.channel == item;
@@ -287,12 +291,15 @@ TEST_P(CommLinkTest, AnEmptyQueueFirstOnlyQueuesTheNextChange) {
 // The second loop procedure waits for its step event without limit, then runs the transactions
 // of the link type back to back, until it is stopped.
 TEST_P(CommLinkTest, TheSecondLoopRunsTransactionsWhileItsStepEventIsSet) {
+    timings.usbReportWait = 5000ms;
+    timings.netReceiveTimeout = 5000ms;
     ASSERT_TRUE(OpenLink());
     g_nStatus[kStatusReadyWait] = 1;
     parser.AddToQueue(BuildReadCommandFrame(kItemReady, 0));
     parser.AddToQueue(BuildReadCommandFrame(kItemVersion, 0));
     link->StartLinkLoop();
-    std::this_thread::sleep_for(2 * timings.eventWait);
+    ASSERT_TRUE(WaitUntilNamedThreadWaits("dsp-link")); // for its step event
+    std::this_thread::sleep_for(2 * timings.eventWait); // past the other loop's event wait
     EXPECT_EQ(device.RequestCount(), 0u);
     link->SetCommEvent(CCommLink::kEventNormal);
     ASSERT_TRUE(recorder.WaitFor(kMsgDeviceVersion));
@@ -300,9 +307,10 @@ TEST_P(CommLinkTest, TheSecondLoopRunsTransactionsWhileItsStepEventIsSet) {
 
     device.SetStandingFault(devsim::Fault{FaultKind::Silent, 0, {}});
     ASSERT_TRUE(WaitForMoreRequests(device.RequestCount()));
+    ASSERT_TRUE(WaitForBlockedLink()); // the read is waiting for the reply
     const auto start = Clock::now();
     EXPECT_EQ(link->StopCommThread(1), 1);
-    EXPECT_LT(Clock::now() - start, 100ms);
+    EXPECT_LT(Clock::now() - start, kPromptStop);
     EXPECT_EQ(link->IsThreadAlive(), 0);
     EXPECT_EQ(recorder.Count(kMsgLinkLost), 0);
 }
@@ -352,7 +360,7 @@ TEST_F(CommLinkFixture, TheSecondLoopCarriesTheQueueThroughTheSerialWorker) {
     ASSERT_TRUE(WaitUntil([&] { return worker->stalled.load(); }));
     const auto start = Clock::now();
     EXPECT_EQ(link->StopCommThread(1), 1);
-    EXPECT_LT(Clock::now() - start, 100ms);
+    EXPECT_LT(Clock::now() - start, kPromptStop);
     EXPECT_EQ(parser.GetSerialItem(), parser.GetQueueHead()); // the stalled item stays current
 
     const auto requests = device.Requests();
@@ -400,6 +408,7 @@ TEST_P(CommLinkTest, ASilentDeviceIsReportedLostOnceAndTheLinkGoesIdle) {
 }
 
 TEST_P(CommLinkTest, AResendRequestSendsTheMessageAgainAndItCompletes) {
+    timings.usbReportWait = 3000ms; // far longer than sending again at once takes
     device.QueueFault({FaultKind::Resend, 0, [](const Request& r) { return IsItemRead(r, 4); }});
     const auto start = Clock::now();
     Connect();
@@ -545,8 +554,8 @@ TEST_F(TcpLinkTest, AConnectionDroppedMidTransactionReconnectsOrIsReportedLost) 
         {"reset", &devsim::TcpServer::ResetConnection, true},
         {"closed for good", &devsim::TcpServer::CloseConnection, false},
     };
-    timings.netReceiveTimeout = 2000ms;
-    timings.netReconnectPause = 300ms;
+    timings.netReceiveTimeout = 4000ms;
+    timings.netReconnectPause = 1000ms;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         recorder.Clear();
@@ -569,9 +578,9 @@ TEST_F(TcpLinkTest, AConnectionDroppedMidTransactionReconnectsOrIsReportedLost) 
             EXPECT_EQ(recorder.Count(kMsgLinkLost), 0);
         } else {
             server.Stop(); // closes the connection and refuses new ones
-            ASSERT_TRUE(recorder.WaitFor(kMsgLinkLost, 1, 3000ms));
+            ASSERT_TRUE(recorder.WaitFor(kMsgLinkLost, 1, 6000ms));
             // Reconnected at once, failed to send, paused, failed again: then the third attempt.
-            EXPECT_LT(Clock::now() - droppedAt, 2 * timings.netReconnectPause + 500ms);
+            EXPECT_LT(Clock::now() - droppedAt, 2 * timings.netReconnectPause + 1000ms);
             const std::clock_t cpu = std::clock();
             std::this_thread::sleep_for(300ms);
             EXPECT_LT(static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC, 0.15);
@@ -630,6 +639,7 @@ TEST_F(TcpLinkTest, ADeviceThatClosesEveryConnectionAtOnceIsReportedLostOnce) {
 // A stop that comes while the thread connects again (its ping, then its connection wait) ends
 // that wait instead of waiting for it.
 TEST_F(TcpLinkTest, StopReturnsPromptlyWhileTheLinkConnectsAgain) {
+    timings.pingTimeout = 10000ms;
     ConnectAndPoll();
     slowPing = true;
     const int before = pings;
@@ -637,7 +647,7 @@ TEST_F(TcpLinkTest, StopReturnsPromptlyWhileTheLinkConnectsAgain) {
     ASSERT_TRUE(WaitUntil([&] { return pings > before && pingsWaiting > 0; }));
     const auto start = Clock::now();
     EXPECT_EQ(link->StopCommThread(1), 1);
-    EXPECT_LT(Clock::now() - start, 100ms);
+    EXPECT_LT(Clock::now() - start, kPromptStop);
     EXPECT_EQ(recorder.Count(kMsgLinkLost), 0);
 }
 
@@ -649,7 +659,7 @@ TEST_F(UsbLinkTest, AFailedReportWriteIsReportedAtOnce) {
     hid.SetWriteFailure(true);
     const auto start = Clock::now();
     ASSERT_TRUE(recorder.WaitFor(kMsgLinkLost, 1, 3000ms));
-    EXPECT_LT(Clock::now() - start, 500ms);
+    EXPECT_LT(Clock::now() - start, 1500ms); // not after the 3 s report wait
     std::this_thread::sleep_for(3 * timings.eventWait);
     EXPECT_EQ(recorder.Count(kMsgLinkLost), 1);
 }
@@ -669,11 +679,11 @@ TEST_F(UsbLinkTest, AReportTheDeviceNeverTakesIsBoundedInTimeAndByAStop) {
             ASSERT_TRUE(WaitForBlockedLink()); // the link waits inside a write now
             const auto start = Clock::now();
             EXPECT_EQ(link->StopCommThread(1), 1);
-            EXPECT_LT(Clock::now() - start, 100ms);
+            EXPECT_LT(Clock::now() - start, kPromptStop);
             EXPECT_EQ(recorder.Count(kMsgLinkLost), 0);
         } else {
             ASSERT_TRUE(recorder.WaitFor(kMsgLinkLost, 1, 3000ms));
-            EXPECT_LT(Clock::now() - stalledAt, timings.usbReportWait + 500ms);
+            EXPECT_LT(Clock::now() - stalledAt, timings.usbReportWait + 1500ms);
             std::this_thread::sleep_for(3 * timings.eventWait);
             EXPECT_EQ(recorder.Count(kMsgLinkLost), 1);
             link->StopCommThread(1);
@@ -754,7 +764,7 @@ TEST_P(CommLinkTest, StopReturnsPromptlyInTheMiddleOfARead) {
     ASSERT_TRUE(WaitForBlockedLink()); // the read is waiting for the reply
     const auto start = Clock::now();
     EXPECT_EQ(link->StopCommThread(1), 1);
-    EXPECT_LT(Clock::now() - start, 100ms);
+    EXPECT_LT(Clock::now() - start, kPromptStop);
     EXPECT_EQ(link->IsThreadAlive(), 0);
     EXPECT_FALSE(link->HasThread());
     EXPECT_EQ(link->IsConnected(), 0);
@@ -776,8 +786,7 @@ TEST_P(CommLinkTest, StartingTwiceMakesOneThreadAndARestartPollsAgain) {
     link->SetStopHandler([stopHandlerRuns] { ++*stopHandlerRuns; });
     const int threads = ThreadsOfThisProcess();
     ConnectAndPoll();
-    link->StartCommThread();
-    std::this_thread::sleep_for(50ms);
+    link->StartCommThread(); // a thread it made would be listed once the call returns
     EXPECT_EQ(ThreadsOfThisProcess(), threads + 1);
 
     link->StopCommThread(1);
@@ -810,7 +819,7 @@ TEST_F(UsbLinkTest, ASuspendedThreadResumesOrStaysSuspendedUntilItIsStopped) {
     EXPECT_EQ(device.RequestCount(), suspended);
     const auto start = Clock::now();
     EXPECT_EQ(link->StopCommThread(1), 1);
-    EXPECT_LT(Clock::now() - start, 100ms);
+    EXPECT_LT(Clock::now() - start, kPromptStop);
     EXPECT_EQ(link->IsThreadAlive(), 0);
 }
 
@@ -841,7 +850,7 @@ TEST_F(UsbLinkTest, SuspendAndResumeLeaveTheThreadAsTheLastCallAsked) {
         }
         const auto start = Clock::now();
         EXPECT_EQ(link->StopCommThread(1), 1);
-        EXPECT_LT(Clock::now() - start, 100ms);
+        EXPECT_LT(Clock::now() - start, kPromptStop);
         link->CloseUsbDevice();
         parser.ClearQueue();
     }

@@ -231,7 +231,7 @@ TEST_F(FirmwareTransferTest, CancellingARunningUpdateEndsTheLinkAndSaysTheUpdate
     rig->device.QueueFault({FaultKind::Delay, 1500, Code(kIapDspRequestInfo)});
     Start(Transport::Tcp, CombinedFile(DspImage(1), std::nullopt));
     ASSERT_TRUE(rig->device.WaitForRequests(2, 10s));
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(rig->server.WaitForBlockedReceives(1, 10s)); // the update waits for the erase
     g_bUpdateAbort = 1;
     EXPECT_EQ(rig->updateLink.CancelUpdateLink(), IDYES);
     g_bUpdateAbort = 0;

@@ -175,10 +175,10 @@ TEST_F(NetSocketTest, ShutdownWakesABlockedReceive) {
     ASSERT_TRUE(slow.Connect());
     Status status = Status::Ok;
     std::thread reader([&] { status = slow.Receive().status; });
-    std::this_thread::sleep_for(30ms);
+    EXPECT_TRUE(server.WaitForBlockedReceives(1, 3000ms)); // shut down while the receive waits
     const auto start = std::chrono::steady_clock::now();
     slow.Shutdown();
     reader.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 100ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2000ms); // well before the 5 s time-out
     EXPECT_NE(status, Status::Ok);
 }

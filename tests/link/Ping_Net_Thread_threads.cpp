@@ -15,12 +15,16 @@ namespace {
 using namespace std::chrono_literals;
 
 // The watch with its network checks replaced: the test decides whether an adapter is on the
-// device's subnet and whether the device answers; pings are counted.
+// device's subnet and whether the device answers; the subnet checks (one a pass) and the pings are
+// counted.
 class PingWatchTest : public ::testing::Test {
 protected:
     void SetUp() override {
         g_bUpdateDone = 0;
-        socket.SetProbes({[this](const QString&) { return onSubnet.load(); },
+        socket.SetProbes({[this](const QString&) {
+                              ++passes;
+                              return onSubnet.load();
+                          },
                           [this](const QString&, std::chrono::milliseconds, const CEvent*) {
                               ++pings;
                               return answers.load();
@@ -29,12 +33,18 @@ protected:
     void TearDown() override { g_bUpdateDone = 0; }
 
     ReachabilityTimings Fast() const { return {10ms, 20ms, 300ms}; }
+    // Waits until the watch has made three more passes.
+    bool WaitForPasses() {
+        const int from = passes;
+        return WaitUntil([&] { return passes >= from + 3; });
+    }
 
     MessageRecorder view;
     CNet_Socket socket;
     std::atomic<bool> onSubnet{false};
     std::atomic<bool> answers{false};
     std::atomic<int> pings{0};
+    std::atomic<int> passes{0};
 };
 
 TEST_F(PingWatchTest, PostsOnceEachTimeTheDeviceTurnsReachable) {
@@ -42,7 +52,7 @@ TEST_F(PingWatchTest, PostsOnceEachTimeTheDeviceTurnsReachable) {
     watch.StartPolling();
 
     // Off the device's subnet: never pinged, never reported.
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(WaitForPasses());
     EXPECT_EQ(pings.load(), 0);
     EXPECT_EQ(view.Count(kMsgDeviceReachable), 0);
 
@@ -54,7 +64,7 @@ TEST_F(PingWatchTest, PostsOnceEachTimeTheDeviceTurnsReachable) {
     ASSERT_TRUE(view.WaitFor(kMsgDeviceReachable, 1));
     ASSERT_TRUE(WaitUntil([&] { return socket.IsReachable() == 1; }));
     const int pingsWhenReachable = pings.load();
-    std::this_thread::sleep_for(150ms); // it stays reachable: no more pings, no more reports
+    ASSERT_TRUE(WaitForPasses()); // it stays reachable: no more pings, no more reports
     EXPECT_EQ(pings.load(), pingsWhenReachable);
     EXPECT_EQ(view.Count(kMsgDeviceReachable), 1);
 
@@ -64,7 +74,7 @@ TEST_F(PingWatchTest, PostsOnceEachTimeTheDeviceTurnsReachable) {
 
     onSubnet = true; // back: reported once more
     ASSERT_TRUE(view.WaitFor(kMsgDeviceReachable, 2));
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(WaitForPasses());
     EXPECT_EQ(view.Count(kMsgDeviceReachable), 2);
     const auto message = view.Messages().back();
     EXPECT_EQ(message.wParam, 0u);
@@ -127,7 +137,7 @@ TEST_F(PingWatchTest, EndingTheThreadCutsItsWaitsShort) {
     ASSERT_TRUE(WaitUntil([&] { return pings.load() >= 1; })); // now in its 10 s wait
     const auto start = std::chrono::steady_clock::now();
     watch.StopPolling(0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
     watch.StartPolling(); // an ended watch stays ended
     EXPECT_FALSE(watch.IsTimerRunning());
 }

@@ -7,6 +7,7 @@
 #include "MessageRecorder.h"
 #include "PtyDevice.h"
 #include "SerialPort.h"
+#include "ThreadWaits.h"
 #include "WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -150,8 +151,8 @@ TEST_F(SerialPortTest, AVanishedPeerLosesTheLink) {
 TEST_F(SerialPortTest, AnIdleWorkerSendsNothingAndEndsOnClose) {
     ASSERT_EQ(Open(), 1);
     ASSERT_EQ(port.StartMonitoring(), 1);
-    EXPECT_EQ(port.StartMonitoring(), 0); // one worker at a time
-    std::this_thread::sleep_for(30ms);
+    EXPECT_EQ(port.StartMonitoring(), 0);                 // one worker at a time
+    ASSERT_TRUE(WaitUntilNamedThreadWaits("dsp-serial")); // its pause or its pass gate
     EXPECT_EQ(port.IsThreadAlive(), 1);
     EXPECT_EQ(port.ClosePort(), 1);
     EXPECT_EQ(port.IsThreadAlive(), 0);

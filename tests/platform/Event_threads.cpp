@@ -1,5 +1,7 @@
 #include "Event.h"
+#include "ThreadWaits.h"
 
+#include <array>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
@@ -12,11 +14,13 @@ using namespace std::chrono_literals;
 TEST(EventThreads, SettingAnEventEndsALongWaitPromptly) {
     CEvent quit, suspend, firmware, normal;
     std::atomic<int> woken{-2};
+    std::atomic<long> workerId{0};
     const auto start = std::chrono::steady_clock::now();
     std::thread worker([&] {
+        workerId = ThisThreadId();
         woken = WaitForAnyEvent({&quit, &suspend, &firmware, &normal}, 5000ms);
     });
-    std::this_thread::sleep_for(20ms);
+    EXPECT_TRUE(WaitUntilThreadWaits(workerId)); // set while the worker waits
     quit.Set();
     worker.join();
     EXPECT_EQ(woken, 0);
@@ -26,12 +30,15 @@ TEST(EventThreads, SettingAnEventEndsALongWaitPromptly) {
 TEST(EventThreads, OneSetWakesEveryWaiter) {
     CEvent go;
     std::atomic<int> woken{0};
+    std::array<std::atomic<long>, 4> ids{};
     std::vector<std::thread> waiters;
-    for (int i = 0; i < 4; ++i)
+    for (std::atomic<long>& id : ids)
         waiters.emplace_back([&] {
+            id = ThisThreadId();
             if (go.Wait(5000ms)) ++woken;
         });
-    std::this_thread::sleep_for(20ms);
+    for (const std::atomic<long>& id : ids)
+        EXPECT_TRUE(WaitUntilThreadWaits(id)); // set while every waiter waits
     go.Set();
     for (std::thread& t : waiters)
         t.join();

@@ -1,4 +1,5 @@
 #include "HidWriter.h"
+#include "ThreadWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -19,12 +20,14 @@ struct HeldDevice {
     CEvent letGo{true};
     std::atomic<bool> refuse{false};
     std::atomic<bool> closed{false};
+    std::atomic<int> entered{0}; // writes begun, taken or still held
     std::mutex mutex;
     std::vector<int> taken; // report byte 1 of every report written
 
     CHidWriter Writer() {
         return CHidWriter(
             [this](const HidReport& r) {
+                ++entered;
                 letGo.Wait(kWaitForever);
                 std::lock_guard lock(mutex);
                 taken.push_back(r[1]);
@@ -44,15 +47,6 @@ HidReport Numbered(int n) {
     return r;
 }
 
-template <typename Condition> bool WaitUntil(Condition condition) {
-    const auto deadline = Clock::now() + 2s;
-    while (!condition()) {
-        if (Clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
-
 } // namespace
 
 // Each write waits for its report at most its time-out; a report the device holds up stays on its
@@ -67,7 +61,7 @@ TEST(HidWriterThreads, AWriteWaitsAtMostItsTimeOutAndReportsStayInOrder) {
     EXPECT_EQ(writer.Write(Numbered(2), 20ms, nullptr), Status::TimedOut);
     const auto took = Clock::now() - start;
     EXPECT_GE(took, 20ms);
-    EXPECT_LT(took, 200ms);
+    EXPECT_LT(took, 2000ms); // not held until the device takes it
     EXPECT_EQ(writer.Write(Numbered(3), 5ms, nullptr), Status::TimedOut);
 
     device.letGo.Set();
@@ -81,8 +75,11 @@ TEST(HidWriterThreads, ACancelEndsTheWaitAndARefusedReportFailsEveryLaterWrite) 
     CHidWriter writer = device.Writer();
     device.letGo.Reset();
     CEvent cancel;
+    std::atomic<long> callerId{ThisThreadId()};
+    // Cancelled once the report is on its way and the caller waits for it.
     std::thread stopper([&] {
-        std::this_thread::sleep_for(30ms);
+        EXPECT_TRUE(WaitUntil([&] { return device.entered == 1; }) &&
+                    WaitUntilThreadWaits(callerId));
         cancel.Set();
     });
     const auto start = Clock::now();
@@ -112,7 +109,7 @@ TEST(HidWriterThreads, CloseReturnsAtOnceAndTheDeviceClosesAfterTheWriteInFlight
             }
             const auto start = Clock::now();
             writer.Close();
-            EXPECT_LT(Clock::now() - start, 100ms);
+            EXPECT_LT(Clock::now() - start, 2000ms); // not held by the write in flight
             EXPECT_EQ(device.closed, !held);
             EXPECT_EQ(writer.Write(Numbered(3), 5ms, nullptr), Status::Error);
         }

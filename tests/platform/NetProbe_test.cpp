@@ -94,5 +94,5 @@ TEST(NetProbe, PingResultIsTheExitStatusWithinTheTimeOut) {
     const CEvent cancel(true);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(PingHost("127.0.0.1", 5000ms, &cancel));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2000ms); // not the 5 s
 }

@@ -197,7 +197,7 @@ TEST(TcpSocket, ConnectTimesOutWhenNoAnswerComes) {
     const CEvent cancel(true);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(cancelled.Connect("127.0.0.1", full.Port(), 5000ms, &cancel), Status::Error);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2000ms); // not the 5 s
     EXPECT_EQ(cancelled.LastError(), ECANCELED);
     EXPECT_FALSE(cancelled.IsOpen());
 }

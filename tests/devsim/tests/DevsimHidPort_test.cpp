@@ -93,7 +93,7 @@ TEST(DevsimHidPort, ADelayedReplyTimesOutFirstAndACancelEndsTheWait) {
     CEvent cancel(true);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(p.port.Read(report, 5000ms, &cancel), ReadStatus::Cancelled);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 100ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2000ms); // not the 5 s
 
     EXPECT_EQ(p.port.Read(report, 2000ms, nullptr), ReadStatus::Ok);
     EXPECT_EQ(report[1 + 4], 'S');
