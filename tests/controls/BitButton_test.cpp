@@ -129,11 +129,12 @@ TEST_F(BitButtonTest, ASlowSecondClickGivesTheSingleClickFirst) {
     button.SetDlgCtrlID(2830);
     Press(&button, Centre());
     Release(&button, Centre());
-    QTest::qWait(300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return parent.Count(0x4DC) == 1; }));
     Press(&button, Centre());
     Mouse(&button, QEvent::MouseButtonDblClick, Centre());
     Release(&button, Centre());
-    QTest::qWait(300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return parent.Count(0x4DC) == 2; }));
+    QTest::qWait(300); // past the single-click wait: nothing more comes
     std::vector<WPARAM> codes;
     for (const auto& m : parent.Of(0x4DC))
         codes.push_back(m.wParam);

@@ -42,7 +42,8 @@ protected:
     }
     void Hover() {
         Move(&button, Centre());
-        QTest::qWait(30); // the pointer rests: the hover report arrives
+        // The pointer rests: the hover report arrives.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return button.IsHover(); }));
     }
 
     int m_language = g_nLanguage.load();
@@ -56,7 +57,7 @@ TEST_F(BtnPngTest, EveryFaceStateShowsItsOwnFace) {
     EXPECT_EQ(Probe(&button), kPngN);
     Move(&button, Centre());
     EXPECT_EQ(Probe(&button), kPngN) << "no hover face before the pointer rests";
-    QTest::qWait(30);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button.IsHover(); }));
     EXPECT_EQ(Probe(&button), kPngH);
     Press(&button, Centre());
     EXPECT_EQ(Probe(&button), kPngP);

@@ -49,10 +49,16 @@ TEST_F(NumSpinTest, HeldArrowTellsTheParentOncePerThrottleTickAndAtRelease) {
     gain.spin->SetPos(300);
     panel.messages.clear();
 
-    QTest::mousePress(gain.spin, Qt::LeftButton, {}, kUp);
-    QElapsedTimer held;
+    QElapsedTimer held; // from before the press, so that it never counts less than the ticks
     held.start();
-    QTest::qWait(1300);
+    QTest::mousePress(gain.spin, Qt::LeftButton, {}, kUp);
+    // Two ticks told, and a step since the last one waiting for the release.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return panel.Commands(2829) >= 2 && gain.edit->GetValue() > 310 &&
+                   gain.spin->IsChangePending();
+        },
+        10000));
     const int whileHeld = panel.Commands(2829);
     const int value = gain.edit->GetValue();
     EXPECT_GT(value, 310) << "the field changes on every repeat";

@@ -50,15 +50,15 @@ TEST_F(SpinBtnTest, A93PixelButtonHasItsThreeStrips) {
 }
 
 TEST_F(SpinBtnTest, HeldInTheRightStripStepsUpEvery100Ms) {
+    QElapsedTimer held; // from before the press, so that it never counts less than the steps
+    held.start();
     QTest::mousePress(button, Qt::LeftButton, {}, QPoint(85, 10));
     QCoreApplication::processEvents(); // the posted click gives the field its focus back
     EXPECT_TRUE(edit->hasFocus());
     EXPECT_TRUE(button->IsActive());
     QTest::mouseMove(button, QPoint(86, 10));
     EXPECT_EQ(button->GetState(), CSpinBtn::StateRight);
-    QElapsedTimer held;
-    held.start();
-    QTest::qWait(550);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return edit->GetValue() - 480 >= 3; }));
     const int steps = edit->GetValue() - 480;
     EXPECT_GE(steps, 2);
     EXPECT_LE(steps, static_cast<int>(held.elapsed() / CSpinBtn::kRepeatMs));

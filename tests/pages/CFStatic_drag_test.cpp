@@ -4,6 +4,7 @@
 #include "AfxMessageBox.h"
 #include "GraphFixture.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QTest>
@@ -264,10 +265,13 @@ TEST_F(GraphDragTest, NotifiesAtMostOncePerTickAndAfterReleaseUntilCleared) {
     Press(QPoint(FreqX(300), GainY(9)));
     Release(QPoint(FreqX(300), GainY(9)));
     m_host.Clear();
-    QTest::qWait(450);
+    QElapsedTimer clock;
+    clock.start();
+    // At least two ticks' time, and a tick seen: no more ticks than that time holds.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return clock.elapsed() >= 450 && m_host.Count(kMsgGraphNotify) >= 1; }, 5000));
     const int ticks = m_host.Count(kMsgGraphNotify);
-    EXPECT_GE(ticks, 1);
-    EXPECT_LE(ticks, 3);
+    EXPECT_LE(ticks, clock.elapsed() / 200 + 1);
 }
 
 TEST_F(GraphDragTest, ReleaseOnEmptyPlotReportsTheLastElementAndChannel) {
