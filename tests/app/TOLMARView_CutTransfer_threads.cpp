@@ -43,6 +43,9 @@ const CutCase kCutCases[] = {
 
 // The device falls silent at the first record of the transfer, as when it is switched off.
 TEST_F(ViewLinkTest, ALostLinkSaysWhichTransferDidNotFinish) {
+    // Over USB only: the lost link is not taken up over the network, which would show the network
+    // failure box too.
+    networkDevice = false;
     QStringList boxes;
     ScopedModalAnswerer seam([&](const ModalRequest& r) {
         if (r.IsMessageBox()) boxes << r.text;

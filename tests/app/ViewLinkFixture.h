@@ -29,6 +29,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -95,6 +96,14 @@ protected:
         view->show();
         view->SetLinkTransports(std::make_unique<devsim::DevsimHidPort>(device),
                                 ScaledLinkTimings());
+        // No test pings anything: the emulator on 127.0.0.1 is the network device while
+        // `networkDevice` says so. Off it, the reachability watch that a lost link restarts finds
+        // no device on the network and connects nothing.
+        view->GetNetSocket().SetProbes(
+            {[this](const QString&) { return networkDevice.load(); },
+             [this](const QString& address, std::chrono::milliseconds, const CEvent*) {
+                 return networkDevice.load() && address == QLatin1String("127.0.0.1");
+             }});
         view->SetDocument(doc.get());
         view->SetMachinePresetServices(&presets);
         view->OnInitialUpdate();
@@ -208,6 +217,7 @@ protected:
     }
 
     QTemporaryDir registryDir;
+    std::atomic<bool> networkDevice{true};
     MessageRecorder recorder;
     devsim::Device device;
     devsim::TcpServer server{device};
