@@ -367,6 +367,15 @@ namespace {
 CTOLMARView& ViewOf(CTOLMARApp& app) {
     return *app.GetMainWnd()->MDIGetActive()->GetActiveView();
 }
+// The started program's view with its first connection called off: a test of the windows alone
+// is not interrupted by that connection's failure box, which would take the activation from the
+// main window in the middle of a drag (as on a loaded machine, when the drag outlasts the
+// connection's timer).
+CTOLMARView& ViewWithoutFirstConnection(CTOLMARApp& app) {
+    CTOLMARView& view = ViewOf(app);
+    view.KillTimer(CTOLMARView::kFirstConnectTimer);
+    return view;
+}
 // An empty part of the view, with no control under it; (-1, -1) when there is none.
 QPoint BackgroundPoint(const CTOLMARView& view) {
     for (int y = 4; y < view.height(); y += 9)
@@ -394,7 +403,7 @@ int RunUntilTheEnd() {
 TEST_F(AppStartTest, TheBackgroundDragsTheWindowAndTheMinimiseButtonMinimisesIt) {
     CTOLMARApp& app = StartApp();
     CMainFrame* frame = app.GetMainWnd();
-    CTOLMARView& view = ViewOf(app);
+    CTOLMARView& view = ViewWithoutFirstConnection(app);
     const QPoint grab = BackgroundPoint(view);
     ASSERT_GE(grab.x(), 0);
     const QPoint start = frame->pos();
@@ -421,7 +430,7 @@ TEST_F(AppStartTest, TheBackgroundDragsTheWindowAndTheMinimiseButtonMinimisesIt)
 TEST_F(AppStartTest, AHandleDragOnTheGraphMovesTheHandleAndNotTheWindow) {
     CTOLMARApp& app = StartApp();
     CMainFrame* frame = app.GetMainWnd();
-    CTOLMARView& view = ViewOf(app);
+    CTOLMARView& view = ViewWithoutFirstConnection(app);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
     QWindow* window = frame->windowHandle();
     CFStatic& graph = view.OutputPage().Graph();
@@ -458,7 +467,7 @@ TEST_F(AppStartTest, AHandleDragOnTheGraphMovesTheHandleAndNotTheWindow) {
 TEST_F(AppStartTest, AQuickDragRightAfterAnotherCatchesTheCrossoverHandle) {
     CTOLMARApp& app = StartApp();
     CMainFrame* frame = app.GetMainWnd();
-    CTOLMARView& view = ViewOf(app);
+    CTOLMARView& view = ViewWithoutFirstConnection(app);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
     QWindow* window = frame->windowHandle();
     CFStatic& graph = view.OutputPage().Graph();
@@ -542,7 +551,7 @@ TEST_F(AppStartTest, AQuickDragRightAfterAnotherCatchesTheCrossoverHandle) {
 TEST_F(AppStartTest, APressOnTheViewsBackgroundDragsTheWindow) {
     CTOLMARApp& app = StartApp();
     CMainFrame* frame = app.GetMainWnd();
-    CTOLMARView& view = ViewOf(app);
+    CTOLMARView& view = ViewWithoutFirstConnection(app);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
     QWindow* window = frame->windowHandle();
     // The disabled link indicator lets its presses through to the background.
