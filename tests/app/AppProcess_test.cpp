@@ -58,12 +58,27 @@ protected:
         return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
     }
 
-    // Starts the program, checks that it keeps running, then asks it to end as the system does.
+    // Whether the process catches the signal, as the system lists it (the SigCgt mask).
+    static bool CatchesSignal(qint64 pid, int signal) {
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (!status.open(QIODevice::ReadOnly)) return false;
+        for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
+            if (line.startsWith("SigCgt:"))
+                return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
+        return false;
+    }
+
+    // Starts the program, checks that it keeps running, then asks it to end as the system does,
+    // once it has set up to hear that request (a slow start on a loaded machine may take longer
+    // than the wait for it to keep running).
     void StartAndEnd(const QStringList& arguments) {
         QProcess program;
         program.setProcessEnvironment(Environment());
         program.start(DSPCFG_EXECUTABLE, arguments);
         ASSERT_TRUE(program.waitForStarted());
+        for (int waited = 0; waited < kEndWaitMs && !CatchesSignal(program.processId(), SIGTERM);
+             waited += 20)
+            if (program.waitForFinished(20)) break;
         EXPECT_FALSE(program.waitForFinished(kStartWaitMs)) << "the program ended by itself";
         ASSERT_EQ(program.state(), QProcess::Running);
         program.terminate();
