@@ -380,5 +380,7 @@ TEST_F(UpgradeDlgTest, TheWifiDeviceIsConnectedByTheTimerThreadAndUpdatedOverTcp
                    Bar(*dlg)->GetPos() == Bar(*dlg)->GetUpper();
         },
         5s));
+    // Over TCP the update ends once HEXEnd is sent; the device takes it a moment later.
+    ASSERT_TRUE(PumpUntil([&] { return rig->device.State().endChecksum >= 0; }, 5s));
     EXPECT_EQ(rig->device.State().endChecksum, McuChecksum(McuImage(200, 4)));
 }
