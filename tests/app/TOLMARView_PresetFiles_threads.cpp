@@ -25,7 +25,6 @@ struct DeviceFileAnswers {
     explicit DeviceFileAnswers(QString path)
         : answers([this, path](const ModalRequest& request) {
               if (request.IsMessageBox()) {
-                  fprintf(stderr, "BOX %s\n", qPrintable(request.text));
                   boxes.push_back({request.text, request.helpId});
                   return IDOK;
               }
